@@ -1,0 +1,16 @@
+#include "core/records/CurrentNetwork.h"
+
+#include "core/records/AppLanguage.h"
+
+namespace carrowen {
+
+std::string CurrentNetwork::shortLabel(Security security) {
+    switch (security) {
+    case Security::open: return L("Aperta", "Open");
+    case Security::secured: return L("Protetta", "Protected");
+    case Security::unknown: return L("Protezione ignota", "Security unknown");
+    }
+    return {};
+}
+
+} // namespace carrowen

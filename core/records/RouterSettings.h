@@ -1,0 +1,52 @@
+#pragma once
+
+#include "core/records/RouterKind.h"
+#include "core/transport/URL.h"
+
+#include <optional>
+#include <string>
+
+namespace carrowen {
+
+class JSONValue;
+
+// One configured router.
+struct RouterSettings {
+    std::string id; // UUID text, the stable identity of this entry
+    std::string name;
+    RouterKind kind = RouterKind::glinet;
+    std::string host;
+    std::string username;
+    std::string adminPassword;
+    std::string wifiSSID;
+    std::string wifiPassword;
+
+    static constexpr std::string_view defaultHost = "192.168.8.1";
+
+    // An absent host or user name takes the kind's default; an empty one given stays empty.
+    static RouterSettings make(std::string id, std::string name, RouterKind kind,
+                               std::optional<std::string> host,
+                               std::optional<std::string> username, std::string adminPassword,
+                               std::string wifiSSID, std::string wifiPassword);
+
+    bool isConfigured() const { return !adminPassword.empty(); }
+    std::string trimmedSSID() const;
+    std::string displayName() const;
+    // The admin page; "/" when no URL can be formed.
+    std::string adminURL() const;
+
+    // Changes the family and carries untouched defaults along.
+    void switchKind(RouterKind newKind);
+
+    // Coding with the keys "id", "name", "kind", "host", "username", "adminPassword",
+    // "wifiSSID", "wifiPassword", all required.
+    JSONValue toJSON() const;
+    static std::optional<RouterSettings> fromJSON(const JSONValue& value);
+
+    bool operator==(const RouterSettings&) const = default;
+};
+
+// A new random (version 4) UUID in upper-case text.
+std::string makeUUID();
+
+} // namespace carrowen

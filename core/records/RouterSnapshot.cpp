@@ -1,0 +1,48 @@
+#include "core/records/RouterSnapshot.h"
+
+#include "core/transport/JSONValue.h"
+
+#include <cmath>
+
+namespace carrowen {
+
+double secondsSinceReferenceDate(Date date) {
+    return std::chrono::duration<double>(date.time_since_epoch()).count() - referenceDateOffset;
+}
+
+Date dateFromReferenceSeconds(double seconds) {
+    return Date(std::chrono::duration_cast<Date::duration>(
+        std::chrono::duration<double>(seconds + referenceDateOffset)));
+}
+
+JSONValue RouterSnapshot::toJSON() const {
+    JSONValue::Object members{{"online", JSONValue(online)},
+                              {"date", JSONValue(secondsSinceReferenceDate(date))}};
+    if (ssid) {
+        members.emplace("ssid", JSONValue(*ssid));
+    }
+    return JSONValue(std::move(members));
+}
+
+std::optional<RouterSnapshot> RouterSnapshot::fromJSON(const JSONValue& value) {
+    const JSONValue* online = value["online"];
+    const JSONValue* date = value["date"];
+    if (online == nullptr || online->ifBool() == nullptr || date == nullptr ||
+        date->ifNumber() == nullptr || !std::isfinite(*date->ifNumber()) ||
+        std::fabs(*date->ifNumber()) > 1e12) {
+        return std::nullopt;
+    }
+    RouterSnapshot snapshot;
+    snapshot.online = *online->ifBool();
+    snapshot.date = dateFromReferenceSeconds(*date->ifNumber());
+    if (const JSONValue* ssid = value["ssid"]) {
+        if (ssid->ifString() != nullptr) {
+            snapshot.ssid = *ssid->ifString();
+        } else if (!ssid->isNull()) {
+            return std::nullopt;
+        }
+    }
+    return snapshot;
+}
+
+} // namespace carrowen

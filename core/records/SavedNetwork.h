@@ -1,0 +1,16 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace carrowen {
+
+// A network saved on the router, with its password when the router reveals it.
+struct SavedNetwork {
+    std::string ssid;
+    std::optional<std::string> key;
+
+    bool operator==(const SavedNetwork&) const = default;
+};
+
+} // namespace carrowen

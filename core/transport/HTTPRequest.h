@@ -1,0 +1,19 @@
+#pragma once
+
+#include "core/transport/URL.h"
+
+#include <map>
+#include <optional>
+#include <string>
+
+namespace carrowen {
+
+struct HTTPRequest {
+    std::string method = "GET";
+    URL url;
+    std::map<std::string, std::string> headers;
+    std::optional<std::string> body; // bytes
+    double timeout = 10;             // seconds for the whole exchange
+};
+
+} // namespace carrowen

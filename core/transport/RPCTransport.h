@@ -1,0 +1,18 @@
+#pragma once
+
+#include "core/transport/URL.h"
+
+#include <string>
+
+namespace carrowen {
+
+// Posts a JSON body and returns the answer body of a 2xx exchange. A status outside 2xx
+// throws CarrowenError::badResponse("HTTP <status>"); transport failures pass through as
+// TransportError or CancellationError.
+class RPCTransport {
+public:
+    virtual ~RPCTransport() = default;
+    virtual std::string post(const std::string& body, const URL& url, double timeout) = 0;
+};
+
+} // namespace carrowen
