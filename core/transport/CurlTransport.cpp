@@ -1,0 +1,308 @@
+#include "core/transport/CurlTransport.h"
+
+#include "core/concurrency/Cancellation.h"
+#include "core/records/AppLanguage.h"
+#include "core/records/CarrowenError.h"
+#include "core/transport/TransportError.h"
+
+#include <curl/curl.h>
+
+#include <climits>
+#include <cmath>
+#include <memory>
+#include <mutex>
+#include <stop_token>
+#include <string_view>
+
+namespace carrowen {
+
+namespace {
+
+constexpr long maxRedirects = 10;
+// How long one wait on the sockets may last before the loop looks again; a cancellation
+// wakes the wait at once, so this only bounds the worst case.
+constexpr int pollIntervalMs = 100;
+
+void initialiseCurlOnce() {
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+struct EasyDeleter {
+    void operator()(CURL* handle) const { curl_easy_cleanup(handle); }
+};
+struct MultiDeleter {
+    void operator()(CURLM* handle) const { curl_multi_cleanup(handle); }
+};
+struct ListDeleter {
+    void operator()(curl_slist* list) const { curl_slist_free_all(list); }
+};
+using EasyHandle = std::unique_ptr<CURL, EasyDeleter>;
+using MultiHandle = std::unique_ptr<CURLM, MultiDeleter>;
+using HeaderList = std::unique_ptr<curl_slist, ListDeleter>;
+
+// What the callbacks collect during one exchange.
+struct Exchange {
+    HTTPResponse response;
+    bool bodyTooLarge = false;
+};
+
+std::string_view trimmedField(std::string_view text) {
+    auto isSpace = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+    while (!text.empty() && isSpace(text.front())) {
+        text.remove_prefix(1);
+    }
+    while (!text.empty() && isSpace(text.back())) {
+        text.remove_suffix(1);
+    }
+    return text;
+}
+
+// libcurl hands over every header line of every response in the exchange (interim 1xx
+// answers and followed redirects included). A status line starts a new response, so only
+// the fields of the final one remain.
+std::size_t onHeaderLine(char* data, std::size_t size, std::size_t count, void* context) {
+    auto& exchange = *static_cast<Exchange*>(context);
+    std::size_t length = size * count;
+    std::string_view line(data, length);
+    if (line.starts_with("HTTP/")) {
+        exchange.response.headers.clear();
+        exchange.response.body.clear();
+        return length;
+    }
+    auto& headers = exchange.response.headers;
+    if ((line.starts_with(' ') || line.starts_with('\t')) && !headers.empty()) {
+        // An obsolete folded continuation of the previous field.
+        auto more = trimmedField(line);
+        if (!more.empty()) {
+            headers.back().second += ' ';
+            headers.back().second += more;
+        }
+        return length;
+    }
+    auto colon = line.find(':');
+    if (colon == std::string_view::npos || colon == 0) {
+        return length; // the blank line closing the header, or nothing usable
+    }
+    headers.emplace_back(std::string(line.substr(0, colon)),
+                         std::string(trimmedField(line.substr(colon + 1))));
+    return length;
+}
+
+std::size_t onBodyData(char* data, std::size_t size, std::size_t count, void* context) {
+    auto& exchange = *static_cast<Exchange*>(context);
+    std::size_t length = size * count;
+    if (exchange.response.body.size() + length > CurlTransport::maxBodySize) {
+        exchange.bodyTooLarge = true;
+        return 0; // any other count makes libcurl abort the transfer
+    }
+    exchange.response.body.append(data, length);
+    return length;
+}
+
+bool isValidFieldName(std::string_view name) {
+    if (name.empty()) {
+        return false;
+    }
+    for (unsigned char c : name) {
+        if (c <= ' ' || c >= 0x7F || c == ':') {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool isValidFieldValue(std::string_view value) {
+    return value.find_first_of(std::string_view("\r\n\0", 3)) == std::string_view::npos;
+}
+
+// A header list as libcurl wants it. A field is rejected rather than sent when it could
+// split into further lines of the request.
+HeaderList headerList(const std::map<std::string, std::string>& headers) {
+    HeaderList list;
+    auto append = [&list](const std::string& line) {
+        curl_slist* grown = curl_slist_append(list.get(), line.c_str());
+        if (grown == nullptr) {
+            throw TransportError(TransportError::Kind::other, "out of memory for header fields");
+        }
+        (void)list.release();
+        list.reset(grown);
+    };
+    bool hasExpect = false;
+    for (const auto& [name, value] : headers) {
+        if (!isValidFieldName(name) || !isValidFieldValue(value)) {
+            throw TransportError(TransportError::Kind::other,
+                                 "invalid request header field \"" +
+                                     std::string(isValidFieldName(name) ? name : "?") + "\"");
+        }
+        hasExpect = hasExpect || curl_strequal(name.c_str(), "Expect");
+        // libcurl drops "Name:" with nothing after it; "Name;" sends the field empty.
+        append(value.empty() ? name + ";" : name + ": " + value);
+    }
+    if (!hasExpect) {
+        // Routers' small web servers often do not answer "100 Continue"; send at once.
+        append("Expect:");
+    }
+    return list;
+}
+
+long timeoutMilliseconds(double seconds) {
+    if (std::isnan(seconds)) {
+        return LONG_MAX;
+    }
+    double ms = std::round(seconds * 1000.0);
+    // Zero would mean "no limit" to libcurl: a request given no time fails at once instead.
+    if (ms < 1) {
+        return 1;
+    }
+    if (ms >= static_cast<double>(LONG_MAX)) {
+        return LONG_MAX;
+    }
+    return static_cast<long>(ms);
+}
+
+[[noreturn]] void throwFailure(CURLcode code, const Exchange& exchange, const char* detail) {
+    std::string message = detail[0] != '\0' ? detail : curl_easy_strerror(code);
+    if (exchange.bodyTooLarge || code == CURLE_FILESIZE_EXCEEDED) {
+        throw TransportError(TransportError::Kind::other,
+                             "answer larger than " + std::to_string(CurlTransport::maxBodySize) +
+                                 " bytes");
+    }
+    switch (code) {
+    case CURLE_COULDNT_CONNECT:
+    case CURLE_COULDNT_RESOLVE_HOST:
+    case CURLE_COULDNT_RESOLVE_PROXY:
+        throw TransportError(TransportError::Kind::cannotConnect, message);
+    case CURLE_OPERATION_TIMEDOUT:
+        throw TransportError(TransportError::Kind::timedOut, message);
+    default:
+        throw TransportError(TransportError::Kind::other, message);
+    }
+}
+
+void setOption(CURL* easy, CURLoption option, auto value) {
+    if (curl_easy_setopt(easy, option, value) != CURLE_OK) {
+        throw TransportError(TransportError::Kind::other, "cannot configure the HTTP exchange");
+    }
+}
+
+} // namespace
+
+HTTPResponse CurlTransport::send(const HTTPRequest& request) {
+    Cancellation::checkCancelled();
+    initialiseCurlOnce();
+
+    // What the handles point at is declared first, so that it outlives them.
+    Exchange exchange;
+    char errorText[CURL_ERROR_SIZE] = {};
+    HeaderList headers = headerList(request.headers);
+    EasyHandle easy(curl_easy_init());
+    MultiHandle multi(curl_multi_init());
+    if (!easy || !multi) {
+        throw TransportError(TransportError::Kind::other, "cannot create an HTTP exchange");
+    }
+    CURL* handle = easy.get();
+
+    setOption(handle, CURLOPT_URL, request.url.absoluteString().c_str());
+    setOption(handle, CURLOPT_NOSIGNAL, 1L);
+    setOption(handle, CURLOPT_ERRORBUFFER, errorText);
+    setOption(handle, CURLOPT_PROTOCOLS_STR, "http,https");
+    setOption(handle, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    setOption(handle, CURLOPT_FOLLOWLOCATION, 1L);
+    setOption(handle, CURLOPT_MAXREDIRS, maxRedirects);
+    setOption(handle, CURLOPT_TIMEOUT_MS, timeoutMilliseconds(request.timeout));
+    // Routers live on the local network: a proxy from the environment would only get in
+    // the way (and would see the router's credentials).
+    setOption(handle, CURLOPT_PROXY, "");
+    setOption(handle, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(maxBodySize));
+    setOption(handle, CURLOPT_HTTPHEADER, headers.get());
+    setOption(handle, CURLOPT_HEADERFUNCTION, onHeaderLine);
+    setOption(handle, CURLOPT_HEADERDATA, static_cast<void*>(&exchange));
+    setOption(handle, CURLOPT_WRITEFUNCTION, onBodyData);
+    setOption(handle, CURLOPT_WRITEDATA, static_cast<void*>(&exchange));
+    // No cookie engine: COOKIEFILE and COOKIEJAR stay unset, so cookies a router sends are
+    // neither kept nor sent back; clients carry their sign-in themselves.
+
+    const std::string& method = request.method;
+    if (request.body || method == "POST") {
+        // libcurl sends these bytes with their size, so a body may hold any byte.
+        // Without these libcurl would read a POST body from standard input.
+        const char* bytes = request.body ? request.body->data() : "";
+        std::size_t size = request.body ? request.body->size() : 0;
+        setOption(handle, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(size));
+        setOption(handle, CURLOPT_POSTFIELDS, bytes);
+        if (method != "POST") {
+            setOption(handle, CURLOPT_CUSTOMREQUEST, method.c_str());
+        }
+    } else if (method == "HEAD") {
+        setOption(handle, CURLOPT_NOBODY, 1L);
+    } else if (method != "GET") {
+        setOption(handle, CURLOPT_CUSTOMREQUEST, method.c_str());
+    }
+
+    if (curl_multi_add_handle(multi.get(), handle) != CURLM_OK) {
+        throw TransportError(TransportError::Kind::other, "cannot start the HTTP exchange");
+    }
+    struct Detach {
+        CURLM* multi;
+        CURL* easy;
+        ~Detach() { curl_multi_remove_handle(multi, easy); }
+    } detach{multi.get(), handle};
+
+    // Declared after the handles so that it is gone before they are: a cancellation from
+    // another thread may only wake a multi handle that still exists.
+    CURLM* multiHandle = multi.get();
+    std::stop_callback wakeOnCancel(Cancellation::currentToken(),
+                                    [multiHandle] { curl_multi_wakeup(multiHandle); });
+
+    CURLcode result = CURLE_OK;
+    bool finished = false;
+    while (!finished) {
+        Cancellation::checkCancelled();
+        int running = 0;
+        CURLMcode status = curl_multi_perform(multiHandle, &running);
+        if (status != CURLM_OK) {
+            throw TransportError(TransportError::Kind::other, curl_multi_strerror(status));
+        }
+        int queued = 0;
+        while (CURLMsg* message = curl_multi_info_read(multiHandle, &queued)) {
+            if (message->msg == CURLMSG_DONE && message->easy_handle == handle) {
+                result = message->data.result;
+                finished = true;
+            }
+        }
+        if (finished) {
+            break;
+        }
+        Cancellation::checkCancelled();
+        status = curl_multi_poll(multiHandle, nullptr, 0, pollIntervalMs, nullptr);
+        if (status != CURLM_OK) {
+            throw TransportError(TransportError::Kind::other, curl_multi_strerror(status));
+        }
+    }
+
+    if (result != CURLE_OK) {
+        throwFailure(result, exchange, errorText);
+    }
+    long code = 0;
+    curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &code);
+    if (code <= 0) {
+        throw CarrowenError::badResponse(L("risposta non HTTP", "not an HTTP response"));
+    }
+    exchange.response.status = static_cast<int>(code);
+    return std::move(exchange.response);
+}
+
+std::string CurlTransport::post(const std::string& body, const URL& url, double timeout) {
+    HTTPResponse response = send(HTTPRequest{.method = "POST",
+                                             .url = url,
+                                             .headers = {{"Content-Type", "application/json"}},
+                                             .body = body,
+                                             .timeout = timeout});
+    if (response.status < 200 || response.status > 299) {
+        throw CarrowenError::badResponse("HTTP " + std::to_string(response.status));
+    }
+    return std::move(response.body);
+}
+
+} // namespace carrowen
