@@ -7,6 +7,7 @@
 
 #include <curl/curl.h>
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <memory>
@@ -128,18 +129,26 @@ HeaderList headerList(const std::map<std::string, std::string>& headers) {
         (void)list.release();
         list.reset(grown);
     };
-    bool hasExpect = false;
     for (const auto& [name, value] : headers) {
         if (!isValidFieldName(name) || !isValidFieldValue(value)) {
             throw TransportError(TransportError::Kind::other,
                                  "invalid request header field \"" +
                                      std::string(isValidFieldName(name) ? name : "?") + "\"");
         }
-        hasExpect = hasExpect || curl_strequal(name.c_str(), "Expect");
         // libcurl drops "Name:" with nothing after it; "Name;" sends the field empty.
         append(value.empty() ? name + ";" : name + ": " + value);
     }
-    if (!hasExpect) {
+    auto given = [&headers](const char* name) {
+        return std::any_of(headers.begin(), headers.end(), [name](const auto& field) {
+            return curl_strequal(field.first.c_str(), name) != 0;
+        });
+    };
+    // A body goes out with the type its caller named, or none: libcurl would otherwise
+    // label it as a web form.
+    if (!given("Content-Type")) {
+        append("Content-Type:");
+    }
+    if (!given("Expect")) {
         // Routers' small web servers often do not answer "100 Continue"; send at once.
         append("Expect:");
     }
