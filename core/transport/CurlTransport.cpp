@@ -233,9 +233,13 @@ HTTPResponse CurlTransport::send(const HTTPRequest& request) {
     // neither kept nor sent back; clients carry their sign-in themselves.
 
     const std::string& method = request.method;
+    if (!isValidFieldName(method)) {
+        // It would go out verbatim in the request line.
+        throw TransportError(TransportError::Kind::other, "invalid request method");
+    }
     if (request.body || method == "POST") {
-        // libcurl sends these bytes with their size, so a body may hold any byte.
-        // Without these libcurl would read a POST body from standard input.
+        // libcurl sends these bytes with their size, so a body may hold any byte; a POST
+        // without a body needs them too, or libcurl would read one from standard input.
         const char* bytes = request.body ? request.body->data() : "";
         std::size_t size = request.body ? request.body->size() : 0;
         setOption(handle, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(size));

@@ -255,18 +255,24 @@ TEST_F(CurlTransportTest, SendsMethodHeadersAndBodyAsGiven) {
     }
 }
 
-TEST_F(CurlTransportTest, RefusesHeaderFieldsThatWouldSplitTheRequest) {
-    const std::map<std::string, std::string> cases[] = {
-        {{"X-Probe", "a\r\nX-Injected: 1"}},
-        {{"X-Probe", "a\nb"}},
-        {{"Bad Name", "v"}},
-        {{"X:Probe", "v"}},
+TEST_F(CurlTransportTest, RefusesMethodsAndFieldsThatWouldSplitTheRequest) {
+    struct Case {
+        std::string method;
+        std::map<std::string, std::string> headers;
     };
-    for (const auto& headers : cases) {
-        SCOPED_TRACE(headers.begin()->first);
-        HTTPRequest req = request("/echo-hits");
-        req.headers = headers;
-        EXPECT_EQ(transportFailure([&] { transport.send(req); }), Kind::other);
+    const Case cases[] = {
+        {"GET", {{"X-Probe", "a\r\nX-Injected: 1"}}},
+        {"GET", {{"X-Probe", "a\nb"}}},
+        {"GET", {{"Bad Name", "v"}}},
+        {"GET", {{"X:Probe", "v"}}},
+        {"GET /other HTTP/1.1\r\nX-Injected: 1\r\n\r\nGET", {}},
+        {"", {}},
+    };
+    for (const auto& c : cases) {
+        HTTPRequest req = request("/echo-hits", c.method);
+        req.headers = c.headers;
+        EXPECT_EQ(transportFailure([&] { transport.send(req); }), Kind::other)
+            << c.method << (c.headers.empty() ? "" : " " + c.headers.begin()->first);
     }
     EXPECT_EQ(echoHits, 0);
 }
@@ -363,9 +369,10 @@ TEST_F(CurlTransportTest, CancellationAbandonsASlowAnswer) {
                 failure = std::current_exception();
             }
         });
-        while (!slowStarted) {
+        for (int i = 0; i < 1000 && !slowStarted; ++i) {
             std::this_thread::sleep_for(5ms);
         }
+        ASSERT_TRUE(slowStarted) << "the slow answer never began";
         std::this_thread::sleep_for(100ms);
         worker.request_stop();
         worker.join();
