@@ -85,7 +85,12 @@ public:
 
     std::size_t size() const { return size_; }
 
-    void begin() { check(EVP_DigestInit_ex2(ctx_, md_, nullptr)); }
+    // The first start binds the context to the digest; later starts pass no digest, which
+    // spares the library re-resolving it on every round (measurably cheaper per digest).
+    void begin() {
+        check(EVP_DigestInit_ex2(ctx_, bound_ ? nullptr : md_, nullptr));
+        bound_ = true;
+    }
     void add(const void* data, std::size_t length) {
         if (length > 0) {
             check(EVP_DigestUpdate(ctx_, data, length));
@@ -104,6 +109,7 @@ private:
     const EVP_MD* md_;
     EVP_MD_CTX* ctx_;
     std::size_t size_ = 0;
+    bool bound_ = false;
 };
 
 // Appends `count` crypt-alphabet characters for the 24-bit value, lowest six bits first.

@@ -9,7 +9,9 @@ namespace carrowen {
 // The published Unix crypt schemes (MD5-crypt, SHA-crypt 256/512) and hex digests, on
 // OpenSSL's digests. Pure functions; the only failure is CancellationError when the
 // running operation is cancelled during a long SHA-crypt (checked every few thousand
-// rounds, since the rounds come from the router and may be up to 999,999,999).
+// rounds, since the rounds come from the router and may be up to 999,999,999). A crypto
+// library that refuses one of the three digests (a FIPS-only configuration refusing MD5)
+// makes them throw std::runtime_error rather than return a wrong string.
 namespace UnixCrypt {
 
 enum class Algorithm { md5 = 1, sha256 = 5, sha512 = 6 };
