@@ -280,9 +280,11 @@ TEST_F(GLiNetFaults, HTTPFailuresAreBadResponsesNamingTheStatus) {
     const Case cases[] = {
         {Router::Fault::unauthorized, CarrowenError::badResponse("HTTP 401")},
         {Router::Fault::serverError, CarrowenError::badResponse("HTTP 500")},
+        // The page is longer than 120 bytes: only its start is quoted.
         {Router::Fault::notJSON,
-         CarrowenError::badResponse(
-             "<html><body>GL.iNet admin panel is starting, please wait</body></html>")},
+         CarrowenError::badResponse("<!DOCTYPE html><html><head><title>GL.iNet Admin Panel"
+                                    "</title></head><body><p>The admin service is starting. "
+                                    "This page wi")},
     };
     auto client = makeClient();
     for (const Case& c : cases) {
@@ -293,18 +295,6 @@ TEST_F(GLiNetFaults, HTTPFailuresAreBadResponsesNamingTheStatus) {
     }
     router->setFault(Router::Fault::none);
     EXPECT_TRUE(client->isReachable(2));
-}
-
-TEST_F(GLiNetFaults, ANonJSONAnswerIsQuotedUpTo120Bytes) {
-    auto client = makeClient();
-    client->login();
-    router->answerNextWithResult("repeater.get_status", nullptr);
-    EXPECT_NO_THROW(client->repeaterStatus());
-    // Not JSON at all: the answer is read as text and its start shown.
-    router->setFault(Router::Fault::notJSON);
-    const CarrowenError error = errorOf([&] { client->repeaterStatus(); });
-    EXPECT_EQ(error.kind(), Kind::badResponse);
-    EXPECT_LE(error.text().size(), 120u);
 }
 
 TEST_F(GLiNetFaults, AStoppedOrSlowRouterIsUnreachable) {

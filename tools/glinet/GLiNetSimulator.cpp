@@ -148,7 +148,10 @@ std::string GLiNetSimulator::handle(const std::string& body, int& status) {
         status = 500;
         return "internal server error";
     case Fault::notJSON:
-        return "<html><body>GL.iNet admin panel is starting, please wait</body></html>";
+        // The web server's own page while the admin service restarts.
+        return "<!DOCTYPE html><html><head><title>GL.iNet Admin Panel</title></head><body>"
+               "<p>The admin service is starting. This page will refresh by itself in a few "
+               "seconds.</p></body></html>";
     case Fault::slow:
         waitSlowly(slow);
         break;
@@ -420,7 +423,9 @@ JSONValue GLiNetSimulator::callVPN(const std::string& object, const std::string&
             const JSONValue* id = (*params)["tunnel_id"];
             const JSONValue* enabled = (*params)["enabled"];
             for (JSONValue& tunnel : tunnels_) {
-                const JSONValue* tunnelID = tunnel["tunnel_id"];
+                // Some firmware lists WireGuard tunnels by their peer id only.
+                const JSONValue* tunnelID =
+                    tunnel["tunnel_id"] ? tunnel["tunnel_id"] : tunnel["peer_id"];
                 if (id && tunnelID && tunnel.mutableObject() && *tunnelID == *id) {
                     const bool on = enabled && enabled->ifBool() && *enabled->ifBool();
                     (*tunnel.mutableObject())["enabled"] = on;
