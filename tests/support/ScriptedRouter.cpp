@@ -19,15 +19,15 @@ int ScriptedRouter::record(Call call) {
 }
 
 template <class T> T ScriptedRouter::answer(Script<T>& script, int number) {
-    typename Script<T>::Answer next{T{}};
+    std::optional<typename Script<T>::Answer> next;
     {
         std::lock_guard lock(mutex_);
-        next = script.next(number);
+        next.emplace(script.next(number));
     }
-    if (auto* error = std::get_if<CarrowenError>(&next)) {
+    if (auto* error = std::get_if<CarrowenError>(&*next)) {
         throw *error;
     }
-    return std::get<T>(std::move(next));
+    return std::get<T>(std::move(*next));
 }
 
 bool ScriptedRouter::isReachable(double timeout) {

@@ -44,11 +44,11 @@ public:
         return *this;
     }
     Script& otherwise(T value) {
-        standing_ = Answer(std::move(value));
+        standing_.emplace(std::move(value));
         return *this;
     }
     Script& otherwiseFail(CarrowenError error) {
-        standing_ = Answer(std::move(error));
+        standing_.emplace(std::move(error));
         return *this;
     }
 
@@ -62,13 +62,13 @@ public:
         if (rule_) {
             return rule_(call);
         }
-        return standing_;
+        return standing_ ? *standing_ : Answer(T{});
     }
 
 private:
     std::deque<Answer> queue_;
     std::function<Answer(int)> rule_;
-    Answer standing_ = Answer(T{});
+    std::optional<Answer> standing_; // nothing: a default T
 };
 
 // A router driver whose every answer a test scripts, recording each call. The engine's
