@@ -1,0 +1,14 @@
+#include "cli/CardCommand.h"
+#include "cli/Command.h"
+#include "cli/QRCommand.h"
+
+namespace carrowen::cli {
+
+std::vector<std::unique_ptr<Command>> makeCommands() {
+    std::vector<std::unique_ptr<Command>> commands;
+    commands.push_back(std::make_unique<QRCommand>());
+    commands.push_back(std::make_unique<CardCommand>());
+    return commands;
+}
+
+} // namespace carrowen::cli
