@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config ccache
   libcurl4-openssl-dev libssl-dev nlohmann-json3-dev libcrypt-dev
-  libcpp-httplib-dev libcli11-dev
+  libcpp-httplib-dev libcli11-dev libicu-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
 )
 

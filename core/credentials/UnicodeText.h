@@ -11,19 +11,24 @@ namespace carrowen {
 // sees it: an accented letter or an emoji is one character, never a few bytes.
 namespace UnicodeText {
 
-// The user-perceived characters of a UTF-8 text, each as its own UTF-8 bytes: a base code
-// point together with the combining marks, variation selectors, skin tones and
-// zero-width-joined code points after it; a pair of regional indicators (a flag); CR LF.
-// Bytes that are not valid UTF-8 stand alone, one character each, so nothing is lost.
+// The user-perceived characters (extended grapheme clusters) of a UTF-8 text, each as its
+// own UTF-8 bytes: a letter with the combining marks typed after it, an emoji with its
+// skin tone or zero-width-joined parts, a flag, CR LF. Bytes that are not valid UTF-8 are
+// read as replacement characters but kept as they were, so joining the characters gives
+// back the text byte for byte.
 std::vector<std::string> characters(std::string_view text);
 
-// The character lower-cased, code point by code point (Latin, Greek, Cyrillic and the
-// full-width Latin letters; everything else unchanged).
+// The character lower-cased with the full Unicode case mapping, the same in every locale
+// (a Turkish user's I still becomes i), and brought to composed form, so that characters a
+// person sees as the same compare equal: "E" followed by a combining acute accent gives
+// the same bytes as "é". Meant for comparing, not for showing; malformed bytes become
+// U+FFFD.
 std::string lowercased(std::string_view character);
-// The same, upper-cased for ASCII letters only: enough for the keys and keywords of codes.
+// The text upper-cased for ASCII letters only: enough for the keys and keywords of codes.
 std::string asciiUppercased(std::string_view text);
 
-// Whether the character (judged by its first code point) is a letter or a decimal digit.
+// Whether the character (judged by its first code point) is a letter of any script, or a
+// decimal digit of any script.
 bool isLetter(std::string_view character);
 bool isDigit(std::string_view character);
 
