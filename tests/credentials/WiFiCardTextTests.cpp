@@ -39,6 +39,8 @@ TEST(WiFiCardText, FindsLabelledNameAndPassword) {
         {{"NETZWERK: MiXeD", "CLÉ: SeCrEt"}, "MiXeD", "SeCrEt"},
         {{"Nom du réseau: Chez Nous", "Mot de passe: bonjour"}, "Chez Nous", "bonjour"},
         {{"Contraseña: hola", "Nombre de red: Casa"}, "Casa", "hola"},
+        // An accent typed as a separate combining mark is the same letter as the composed one.
+        {{"Cle\xCC\x81: s3cret", "Nom du re\xCC\x81seau: Chez Nous"}, "Chez Nous", "s3cret"},
         // The first of each wins.
         {{"SSID: A", "SSID: B", "Password: 1", "Password: 2"}, "A", "1"},
         // A label at the end of the last line has nothing to give.
@@ -80,6 +82,10 @@ TEST(WiFiCardText, CorrectsTheNameToTheNetworkInRange) {
         // No label: a line that is the name of a network in range, up to folding.
         {{"Welcome to", "HOTEL ROMA", "Pass: x"}, {"Cafe", "Hotel Roma"}, "Hotel Roma"},
         {{"Welcome", "Enjoy your stay"}, {"Hotel Roma"}, std::nullopt},
+        // Letter case and accents fold in every script, however the accent was typed.
+        {{"KHÁCH SẠN HOA"}, {"Khách Sạn Hoa"}, "Khách Sạn Hoa"},
+        {{"ΞΕΝΟΔΟΧΕΊΟ ΆΛΦΑ"}, {"Ξενοδοχείο Άλφα"}, "Ξενοδοχείο Άλφα"},
+        {{"Cafe\xCC\x81 Roma"}, {"Café Roma"}, "Café Roma"},
         // Unlabelled lines must match exactly after folding, not merely be close.
         {{"Hotel Rma"}, {"Hotel Roma"}, std::nullopt},
         {{"..."}, {"..."}, std::nullopt},
