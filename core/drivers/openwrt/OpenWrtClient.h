@@ -1,0 +1,111 @@
+#pragma once
+
+#include "core/drivers/RouterDriver.h"
+#include "core/transport/JSONValue.h"
+#include "core/transport/RPCTransport.h"
+#include "core/transport/URL.h"
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace carrowen {
+
+// The driver for OpenWrt routers with travelmate: ubus over the web server's JSON-RPC
+// gateway, uci changes applied with rollback and then confirmed. One call at a time per
+// client; the login token and the request ids live only in here.
+class OpenWrtClient : public RouterDriver {
+public:
+    // Waits the given seconds; may throw (CancellationError) when the operation ends.
+    using Sleep = std::function<void(double)>;
+
+    // A network seen by the last scan, with the radio that heard it best.
+    struct Seen {
+        std::string ssid;
+        std::string radio;
+        std::optional<std::string> encryption; // uci value; nothing when it cannot be joined
+        std::int64_t signal = -100;
+        bool operator==(const Seen&) const = default;
+    };
+
+    // One ubus answer: its status (0 is success, -1 when the answer had no status) and data.
+    struct Reply {
+        std::int64_t code = -1;
+        JSONValue data;
+    };
+
+    static constexpr std::string_view anonymousToken = "00000000000000000000000000000000";
+    static constexpr std::string_view ubusPath = "/ubus";
+    static constexpr std::string_view luciUbusPath = "/cgi-bin/luci/admin/ubus";
+
+    OpenWrtClient(const std::string& host, std::string username, std::string password,
+                  std::shared_ptr<RPCTransport> transport, Sleep sleep);
+
+    std::string displayHost() const override { return displayHost_; }
+    bool isReachable(double timeout) override;
+    using RouterDriver::isReachable;
+    void login() override;
+    RepeaterStatus repeaterStatus() override;
+    std::vector<ScannedNetwork> scan() override;
+    std::vector<SavedNetwork> savedNetworks() override;
+    void connect(const std::string& ssid, const std::optional<std::string>& key,
+                 bool manual) override;
+    void connect(const std::string& ssid, const std::optional<std::string>& key, bool manual,
+                 const std::optional<std::string>& clonedMAC) override;
+    void removeSaved(const std::string& ssid) override;
+
+    double handoffTimeout() const override { return 150; }
+    bool supportsMACClone() const override { return true; }
+
+    const URL& base() const { return base_; }
+    // The gateway path in use; it changes at most once, to luciUbusPath after a 404.
+    std::string path() const;
+
+    // The reading of a JSON-RPC "result": status from the array's first element.
+    static Reply reply(const JSONValue& result);
+    // The uci encryption value for one scan result's "encryption" member; nothing for
+    // networks that cannot be joined (WEP, enterprise).
+    static std::optional<std::string> encryption(const JSONValue& value);
+
+private:
+    struct RPCFault {
+        std::int64_t code = 0;
+    };
+    using Section = std::pair<std::string, JSONValue>;
+
+    // Runs body under the client's lock and maps what escapes it to CarrowenError.
+    template <typename Body> auto guarded(Body&& body);
+
+    JSONValue raw(const std::string& method, const JSONValue& params, double timeout);
+    void loginLocked();
+    Reply call(const std::string& object, const std::string& method, const JSONValue& args,
+               double timeout = 10);
+    std::string travelmateInterface();
+    std::optional<JSONValue> runtimeStatus();
+    std::vector<std::string> radios();
+    std::vector<Section> stations(const std::string& iface);
+    std::vector<Section> uplinks();
+    std::vector<ScannedNetwork> scanLocked();
+    void applyAndConfirm();
+
+    std::string displayHost_;
+    URL base_;
+    std::string username_;
+    std::string password_;
+    std::shared_ptr<RPCTransport> transport_;
+    Sleep sleep_;
+
+    mutable std::recursive_mutex mutex_;
+    std::string path_{ubusPath};
+    std::optional<std::string> sid_;
+    std::int64_t nextID_ = 1;
+    std::map<std::string, Seen> lastScan_;
+};
+
+} // namespace carrowen
