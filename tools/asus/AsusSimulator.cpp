@@ -149,6 +149,11 @@ std::vector<JSONValue> AsusSimulator::applied() const {
     return applied_;
 }
 
+int AsusSimulator::staleAnswers() const {
+    std::lock_guard lock(mutex_);
+    return staleAnswers_;
+}
+
 int AsusSimulator::logins() const {
     std::lock_guard lock(mutex_);
     return logins_;
@@ -255,6 +260,7 @@ void AsusSimulator::serve(const httplib::Request& request, httplib::Response& re
     }
 
     if (path == "/appGet.cgi") {
+        staleAnswers_ += pendingChange_.has_value();
         if (body.rfind("hook=", 0) != 0) {
             json(response, JSONValue::object({{"error_status", 5}}));
             return;
@@ -282,7 +288,10 @@ void AsusSimulator::serve(const httplib::Request& request, httplib::Response& re
     }
     if (action == "reboot" && payload["wlc_ssid"]) {
         // The router restarts at once: the answer never arrives whole.
+        // The settings are written before the restart, so until the router goes down its
+        // status already names the new network next to the old link's state.
         pendingChange_ = payload;
+        nvram_["wlc_ssid"] = payload["wlc_ssid"]->asString().value_or("");
         downAt_ = now() + options_.staleSeconds;
         upAt_ = downAt_ + options_.rebootSeconds;
         cutOff(response);

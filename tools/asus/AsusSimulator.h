@@ -73,6 +73,8 @@ public:
     // The decoded JSON payloads of applyapp.cgi, in order.
     std::vector<JSONValue> applied() const;
     int logins() const;
+    // Hook queries answered after the WISP change while the router was still up.
+    int staleAnswers() const;
     std::string variable(const std::string& name) const;
 
 private:
@@ -100,6 +102,7 @@ private:
     double downAt_ = 0;
     double upAt_ = 0;
     int connectingLeft_ = 0;
+    int staleAnswers_ = 0;
 
     std::vector<Received> received_;
     std::vector<JSONValue> applied_;
