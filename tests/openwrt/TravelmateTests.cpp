@@ -243,6 +243,8 @@ TEST_F(Travelmate, RuntimeStatusTable) {
         {"error", "radio0/Hotel/-", State::failed, "Hotel"},
         {"disabled", "radio0/Hotel/-", State::idle, std::nullopt},
         {"connected, net ok", "radio0//x", State::online, std::nullopt},
+        {"connected, net ok/100", "radio1/Caf\xC3\xA9 A/B 2/aa:bb", State::online,
+         "Caf\xC3\xA9 A/B 2"},
     };
     auto& openwrt = start();
     for (const auto& c : cases) {
@@ -373,7 +375,7 @@ TEST_F(Travelmate, RestartFallsBackToLuCIWhenRcIsMissing) {
 
 TEST_F(Travelmate, NamesAndKeysTravelAsTheyAre) {
     auto& openwrt = start();
-    const std::string ssid = "Caf\xC3\xA9 \"; rm -rf ~ $(reboot) `id`";
+    const std::string ssid = "Caf\xC3\xA9 \"; rm -rf / $(reboot) `id`";
     const std::string key = "p'a\"s s\\w$(x);|&";
     router->addNetwork({ssid, "radio0", -50, "psk2", key});
     openwrt.connect(ssid, key, false);

@@ -491,9 +491,15 @@ RepeaterStatus OpenWrtClient::repeaterStatus() {
         if (auto runtime = runtimeStatus()) {
             std::string state = textOf((*runtime)["travelmate_status"]);
             std::optional<std::string> station;
+            // "radio/name/bssid": neither the radio nor the bssid holds a "/", so a network
+            // name that does is everything between the first and the last one.
             auto pieces = splitKeepingEmpty(textOf((*runtime)["station_id"]), '/');
-            if (pieces.size() >= 2 && !pieces[1].empty() && pieces[1] != "-") {
-                station = pieces[1];
+            std::string name = pieces.size() >= 2 ? pieces[1] : "";
+            for (std::size_t i = 2; i + 1 < pieces.size(); ++i) {
+                name += "/" + pieces[i];
+            }
+            if (!name.empty() && name != "-") {
+                station = name;
             }
             if (state.rfind("connected", 0) == 0) {
                 status.state = state.find("net ok") != std::string::npos
