@@ -1,0 +1,23 @@
+#pragma once
+
+#include "core/drivers/RouterDriver.h"
+#include "core/records/RouterSettings.h"
+#include "core/transport/CurlTransport.h"
+
+#include <functional>
+#include <memory>
+
+namespace carrowen {
+
+// Picks the client of a router's family. The engine and the model never build a client
+// themselves; they are given Handoff::defaultClient, which calls this with a new transport.
+namespace RouterDrivers {
+// GL.iNet always signs in as "root", whatever the settings say; OpenWrt and ASUS use the
+// configured user name and wait between their steps with `sleep` (the engine's default
+// sleep when none is given). Every call returns a new client with its own sign-in state.
+std::shared_ptr<RouterDriver> make(const RouterSettings& settings,
+                                   std::shared_ptr<CurlTransport> transport,
+                                   std::function<void(double)> sleep = nullptr);
+} // namespace RouterDrivers
+
+} // namespace carrowen
