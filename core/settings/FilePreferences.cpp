@@ -1,0 +1,709 @@
+#include "core/settings/FilePreferences.h"
+
+#include "core/settings/Base64Text.h"
+
+#include <nlohmann/json.hpp>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+#include <ctime>
+#include <fcntl.h>
+#include <random>
+#include <stdexcept>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace carrowen {
+
+namespace {
+
+constexpr int formatVersion = 1;
+constexpr std::size_t tokenLength = 32;
+// How far ahead of a file's modification time the clock must be before two versions of it
+// can no longer share that time (file systems keep coarse timestamps).
+constexpr double settleSeconds = 1.0;
+
+struct FileIdentity {
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    timespec modified{};
+
+    static FileIdentity of(const struct stat& info) {
+        return {info.st_dev, info.st_ino, info.st_size, info.st_mtim};
+    }
+    bool operator==(const FileIdentity& other) const {
+        return device == other.device && inode == other.inode && size == other.size &&
+               modified.tv_sec == other.modified.tv_sec &&
+               modified.tv_nsec == other.modified.tv_nsec;
+    }
+};
+
+bool validUTF8(std::string_view text) {
+    std::size_t i = 0;
+    while (i < text.size()) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c < 0x80) {
+            ++i;
+            continue;
+        }
+        std::size_t length = 0;
+        unsigned code = 0;
+        unsigned minimum = 0;
+        if ((c & 0xE0) == 0xC0) {
+            length = 2, code = c & 0x1F, minimum = 0x80;
+        } else if ((c & 0xF0) == 0xE0) {
+            length = 3, code = c & 0x0F, minimum = 0x800;
+        } else if ((c & 0xF8) == 0xF0) {
+            length = 4, code = c & 0x07, minimum = 0x10000;
+        } else {
+            return false;
+        }
+        if (i + length > text.size()) {
+            return false;
+        }
+        for (std::size_t k = 1; k < length; ++k) {
+            const auto next = static_cast<unsigned char>(text[i + k]);
+            if ((next & 0xC0) != 0x80) {
+                return false;
+            }
+            code = (code << 6) | (next & 0x3F);
+        }
+        if (code < minimum || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) {
+            return false;
+        }
+        i += length;
+    }
+    return true;
+}
+
+// A JSON string literal for valid UTF-8 text.
+void appendQuoted(std::string& out, std::string_view text) {
+    static constexpr char hex[] = "0123456789abcdef";
+    out += '"';
+    for (char ch : text) {
+        const auto c = static_cast<unsigned char>(ch);
+        switch (c) {
+        case '"':
+            out += "\\\"";
+            break;
+        case '\\':
+            out += "\\\\";
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
+        case '\t':
+            out += "\\t";
+            break;
+        default:
+            if (c < 0x20) {
+                out += "\\u00";
+                out += hex[c >> 4];
+                out += hex[c & 15];
+            } else {
+                out += ch;
+            }
+        }
+    }
+    out += '"';
+}
+
+// Text that is not UTF-8 (a network name can be any bytes) cannot be a JSON string; it is
+// kept as {"bytes": Base64} so that nothing is altered.
+void appendText(std::string& out, std::string_view text) {
+    if (validUTF8(text)) {
+        appendQuoted(out, text);
+    } else {
+        out += "{\"bytes\":\"";
+        out += settings_detail::base64Encode(text);
+        out += "\"}";
+    }
+}
+
+std::optional<std::string> readText(const nlohmann::json& value) {
+    if (value.is_string()) {
+        return value.get<std::string>();
+    }
+    if (value.is_object() && value.size() == 1 && value.contains("bytes") &&
+        value["bytes"].is_string()) {
+        return settings_detail::base64Decode(value["bytes"].get<std::string>());
+    }
+    return std::nullopt;
+}
+
+// Member names must be strings: a key that is not UTF-8 (or that starts with NUL, the
+// marker of this form) is written as NUL, "b64:" and its Base64.
+constexpr std::string_view encodedKeyMarker{"\0b64:", 5};
+
+void appendKey(std::string& out, std::string_view key) {
+    if (validUTF8(key) && (key.empty() || key.front() != '\0')) {
+        appendQuoted(out, key);
+    } else {
+        std::string encoded(encodedKeyMarker);
+        encoded += settings_detail::base64Encode(key);
+        appendQuoted(out, encoded);
+    }
+}
+
+std::optional<std::string> decodeKey(const std::string& stored) {
+    if (stored.empty() || stored.front() != '\0') {
+        return stored;
+    }
+    if (stored.compare(0, encodedKeyMarker.size(), encodedKeyMarker) != 0) {
+        return std::nullopt;
+    }
+    return settings_detail::base64Decode(std::string_view(stored).substr(encodedKeyMarker.size()));
+}
+
+// `"key":{"type":...,"value":...}`
+std::string fragment(std::string_view key, const PreferenceValue& value) {
+    std::string out;
+    appendKey(out, key);
+    out += ":{\"type\":";
+    if (const auto* text = std::get_if<std::string>(&value)) {
+        out += "\"text\",\"value\":";
+        appendText(out, *text);
+    } else if (const auto* array = std::get_if<std::vector<std::string>>(&value)) {
+        out += "\"textArray\",\"value\":[";
+        bool first = true;
+        for (const auto& element : *array) {
+            if (!first) {
+                out += ',';
+            }
+            first = false;
+            appendText(out, element);
+        }
+        out += ']';
+    } else if (const auto* data = std::get_if<PreferenceData>(&value)) {
+        out += "\"data\",\"value\":\"";
+        out += settings_detail::base64Encode(data->bytes);
+        out += '"';
+    } else if (const bool* flag = std::get_if<bool>(&value)) {
+        out += "\"bool\",\"value\":";
+        out += *flag ? "true" : "false";
+    } else {
+        const std::string json = std::get<JSONValue>(value).serialized();
+        out += "\"json\",\"value\":";
+        out += json;
+    }
+    out += '}';
+    return out;
+}
+
+std::optional<PreferenceValue> decodeEntry(const nlohmann::json& entry) {
+    if (!entry.is_object() || !entry.contains("type") || !entry["type"].is_string() ||
+        !entry.contains("value")) {
+        return std::nullopt;
+    }
+    const std::string type = entry["type"].get<std::string>();
+    const nlohmann::json& value = entry["value"];
+    if (type == "text") {
+        auto text = readText(value);
+        return text ? std::optional<PreferenceValue>(std::in_place, std::in_place_type<std::string>,
+                                                     std::move(*text))
+                    : std::nullopt;
+    }
+    if (type == "textArray") {
+        if (!value.is_array()) {
+            return std::nullopt;
+        }
+        std::vector<std::string> array;
+        array.reserve(value.size());
+        for (const auto& element : value) {
+            auto text = readText(element);
+            if (!text) {
+                return std::nullopt;
+            }
+            array.push_back(std::move(*text));
+        }
+        return PreferenceValue(std::move(array));
+    }
+    if (type == "data") {
+        if (!value.is_string()) {
+            return std::nullopt;
+        }
+        auto bytes = settings_detail::base64Decode(value.get_ref<const std::string&>());
+        return bytes ? std::optional<PreferenceValue>(PreferenceData{std::move(*bytes)})
+                     : std::nullopt;
+    }
+    if (type == "bool") {
+        return value.is_boolean() ? std::optional<PreferenceValue>(value.get<bool>())
+                                  : std::nullopt;
+    }
+    if (type == "json") {
+        try {
+            return PreferenceValue(JSONValue::parse(value.dump()));
+        } catch (const JSONParseError&) {
+            return std::nullopt;
+        }
+    }
+    return std::nullopt;
+}
+
+std::string newToken() {
+    thread_local std::mt19937_64 generator{std::random_device{}()};
+    static constexpr char hex[] = "0123456789abcdef";
+    std::string token;
+    token.reserve(tokenLength);
+    while (token.size() < tokenLength) {
+        std::uint64_t bits = generator();
+        for (int i = 0; i < 16 && token.size() < tokenLength; ++i, bits >>= 4) {
+            token += hex[bits & 15];
+        }
+    }
+    return token;
+}
+
+// The token a file of ours carries right after its format number.
+std::string headerPrefix() {
+    return "{\"format\":" + std::to_string(formatVersion) + ",\"token\":\"";
+}
+
+bool writeAll(int fd, std::string_view bytes) {
+    while (!bytes.empty()) {
+        const ssize_t written = ::write(fd, bytes.data(), bytes.size());
+        if (written < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return false;
+        }
+        bytes.remove_prefix(static_cast<std::size_t>(written));
+    }
+    return true;
+}
+
+// Whole file from an open descriptor; nothing on a read error.
+std::optional<std::string> readAll(int fd, std::size_t sizeHint) {
+    std::string text;
+    text.reserve(sizeHint);
+    char buffer[65536];
+    for (;;) {
+        const ssize_t got = ::read(fd, buffer, sizeof buffer);
+        if (got < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return std::nullopt;
+        }
+        if (got == 0) {
+            return text;
+        }
+        text.append(buffer, static_cast<std::size_t>(got));
+    }
+}
+
+bool makeDirectories(const std::filesystem::path& directory) {
+    std::error_code error;
+    if (std::filesystem::is_directory(directory, error)) {
+        return true;
+    }
+    if (directory.has_parent_path() && directory.parent_path() != directory &&
+        !makeDirectories(directory.parent_path())) {
+        return false;
+    }
+    if (::mkdir(directory.c_str(), 0700) != 0 && errno != EEXIST) {
+        return false;
+    }
+    return true;
+}
+
+double secondsSinceModified(const timespec& modified) {
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    return static_cast<double>(now.tv_sec - modified.tv_sec) +
+           static_cast<double>(now.tv_nsec - modified.tv_nsec) / 1e9;
+}
+
+class FlockGuard {
+public:
+    explicit FlockGuard(int fd) : fd_(fd) {
+        while (::flock(fd_, LOCK_EX) != 0) {
+            if (errno != EINTR) {
+                fd_ = -1;
+                return;
+            }
+        }
+    }
+    ~FlockGuard() {
+        if (fd_ >= 0) {
+            ::flock(fd_, LOCK_UN);
+        }
+    }
+    bool locked() const { return fd_ >= 0; }
+    FlockGuard(const FlockGuard&) = delete;
+    FlockGuard& operator=(const FlockGuard&) = delete;
+
+private:
+    int fd_;
+};
+
+struct Entry {
+    PreferenceValue value;
+    std::string fragment;
+};
+using Entries = std::map<std::string, Entry, std::less<>>;
+
+// Parses a whole file of ours; nothing for anything else (which is then kept aside).
+std::optional<Entries> parseFile(std::string_view text, std::string& token) {
+    nlohmann::json document = nlohmann::json::parse(text, nullptr, false);
+    if (document.is_discarded() || !document.is_object()) {
+        return std::nullopt;
+    }
+    auto format = document.find("format");
+    auto values = document.find("values");
+    if (format == document.end() || !format->is_number_integer() ||
+        format->get<long long>() != formatVersion || values == document.end() ||
+        !values->is_object()) {
+        return std::nullopt;
+    }
+    token.clear();
+    if (auto found = document.find("token"); found != document.end() && found->is_string()) {
+        token = found->get<std::string>();
+    }
+    Entries entries;
+    for (auto it = values->begin(); it != values->end(); ++it) {
+        auto key = decodeKey(it.key());
+        auto value = decodeEntry(it.value());
+        if (!key || !value) {
+            return std::nullopt;
+        }
+        std::string text = fragment(*key, *value);
+        entries.emplace(std::move(*key), Entry{std::move(*value), std::move(text)});
+    }
+    return entries;
+}
+
+std::string utcStamp() {
+    const std::time_t now = std::time(nullptr);
+    std::tm parts{};
+    ::gmtime_r(&now, &parts);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y%m%dT%H%M%SZ", &parts);
+    return text;
+}
+
+} // namespace
+
+namespace {
+
+// Moves an unreadable file out of the way under a name no other file has.
+void keepAside(const std::filesystem::path& file) {
+    const std::string base = file.string() + ".corrupt-" + utcStamp();
+    std::string target = base;
+    struct stat info {};
+    for (int n = 2; ::lstat(target.c_str(), &info) == 0; ++n) {
+        target = base + "-" + std::to_string(n);
+    }
+    ::rename(file.c_str(), target.c_str());
+}
+
+enum class ReadResult { ok, missing, unreadable };
+
+ReadResult readFile(const std::filesystem::path& file, Entries& entries, std::string& token,
+                    std::optional<FileIdentity>& identity) {
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        return errno == ENOENT ? ReadResult::missing : ReadResult::unreadable;
+    }
+    struct stat info {};
+    std::optional<std::string> text;
+    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {
+        text = readAll(fd, static_cast<std::size_t>(info.st_size));
+    }
+    ::close(fd);
+    if (!text) {
+        return ReadResult::unreadable;
+    }
+    auto parsed = parseFile(*text, token);
+    if (!parsed) {
+        return ReadResult::unreadable;
+    }
+    entries = std::move(*parsed);
+    identity = FileIdentity::of(info);
+    return ReadResult::ok;
+}
+
+} // namespace
+
+struct FilePreferences::State {
+    Entries entries;
+    // What the entries reflect: `loaded` false before the first look at the disk; then the
+    // identity of the file read, or nothing when there was no file.
+    bool loaded = false;
+    std::optional<FileIdentity> identity;
+    std::string token;
+    // The file's time is far enough in the past that a newer version cannot share it.
+    bool settled = false;
+    int lockFd = -1;
+    unsigned long tempCounter = 0;
+
+    // Whether the file on disk still carries the token of the version cached.
+    bool tokenMatches(const std::filesystem::path& file) const {
+        const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) {
+            return false;
+        }
+        const std::string prefix = headerPrefix();
+        std::string head(prefix.size() + tokenLength, '\0');
+        std::size_t got = 0;
+        while (got < head.size()) {
+            const ssize_t n = ::read(fd, head.data() + got, head.size() - got);
+            if (n < 0 && errno == EINTR) {
+                continue;
+            }
+            if (n <= 0) {
+                break;
+            }
+            got += static_cast<std::size_t>(n);
+        }
+        ::close(fd);
+        return !token.empty() && got == head.size() &&
+               head.compare(0, prefix.size(), prefix) == 0 &&
+               head.compare(prefix.size(), tokenLength, token) == 0;
+    }
+
+    // Whether the cache is the file now on disk. `info` is the file's stat, nothing when the
+    // file is missing. A strong check also reads the token when the times cannot tell.
+    bool current(const std::optional<struct stat>& info, const std::filesystem::path& file,
+                 bool strong) {
+        if (!loaded) {
+            return false;
+        }
+        if (!info || !identity) {
+            return !info && !identity;
+        }
+        if (!(FileIdentity::of(*info) == *identity)) {
+            return false;
+        }
+        if (settled && !strong) {
+            return true;
+        }
+        if (!tokenMatches(file)) {
+            return false;
+        }
+        settled = secondsSinceModified(identity->modified) > settleSeconds;
+        return true;
+    }
+
+    bool openLock(const std::filesystem::path& directory, const std::filesystem::path& lockFile) {
+        if (lockFd >= 0) {
+            return true;
+        }
+        if (!makeDirectories(directory)) {
+            return false;
+        }
+        lockFd = ::open(lockFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        return lockFd >= 0;
+    }
+
+    // Brings the cache up to date with the disk. With `lockHeld` false a file that cannot be
+    // read is re-examined under the lock before being kept aside.
+    void refresh(const std::filesystem::path& file, const std::filesystem::path& lockFile,
+                 bool lockHeld, bool strong);
+
+    void clear() {
+        entries.clear();
+        identity.reset();
+        token.clear();
+        settled = false;
+        loaded = true;
+    }
+};
+
+void FilePreferences::State::refresh(const std::filesystem::path& file,
+                                     const std::filesystem::path& lockFile, bool lockHeld,
+                                     bool strong) {
+    State& state = *this;
+    struct stat info {};
+    std::optional<struct stat> onDisk;
+    if (::stat(file.c_str(), &info) == 0) {
+        onDisk = info;
+    } else if (errno != ENOENT) {
+        onDisk = info; // present but not examinable: the read below decides
+    }
+    if (state.current(onDisk, file, strong)) {
+        return;
+    }
+    Entries entries;
+    std::string token;
+    std::optional<FileIdentity> identity;
+    switch (readFile(file, entries, token, identity)) {
+    case ReadResult::ok:
+        state.entries = std::move(entries);
+        state.token = std::move(token);
+        state.identity = identity;
+        state.loaded = true;
+        state.settled = secondsSinceModified(identity->modified) > settleSeconds;
+        return;
+    case ReadResult::missing:
+        state.clear();
+        return;
+    case ReadResult::unreadable:
+        break;
+    }
+    // Readers never move files: under the lock a writer may have just replaced it.
+    if (!lockHeld) {
+        if (!openLock(file.parent_path(), lockFile)) {
+            state.clear();
+            return;
+        }
+        FlockGuard guard(state.lockFd);
+        refresh(file, lockFile, true, true);
+        return;
+    }
+    keepAside(file);
+    state.clear();
+}
+
+FilePreferences::FilePreferences(std::filesystem::path directory, std::string domain)
+    : directory_(std::move(directory)), domain_(std::move(domain)),
+      state_(std::make_unique<State>()) {
+    if (domain_.empty() || domain_.find('/') != std::string::npos || domain_.front() == '.' ||
+        domain_.find('\0') != std::string::npos) {
+        throw std::invalid_argument("a preferences domain must be a plain file name");
+    }
+    file_ = directory_ / (domain_ + ".json");
+    lockFile_ = directory_ / (domain_ + ".lock");
+}
+
+FilePreferences::~FilePreferences() {
+    if (state_->lockFd >= 0) {
+        ::close(state_->lockFd);
+    }
+}
+
+std::filesystem::path FilePreferences::defaultDirectory() {
+    const char* config = std::getenv("XDG_CONFIG_HOME");
+    if (config != nullptr && config[0] == '/') {
+        return std::filesystem::path(config) / "carrowen";
+    }
+    const char* home = std::getenv("HOME");
+    return std::filesystem::path(home != nullptr && home[0] != '\0' ? home : "/") / ".config" /
+           "carrowen";
+}
+
+std::optional<PreferenceValue> FilePreferences::value(std::string_view key) const {
+    std::lock_guard lock(mutex_);
+    state_->refresh(file_, lockFile_, false, false);
+    auto found = state_->entries.find(key);
+    if (found == state_->entries.end()) {
+        return std::nullopt;
+    }
+    return found->second.value;
+}
+
+std::vector<std::string> FilePreferences::keys() const {
+    std::lock_guard lock(mutex_);
+    state_->refresh(file_, lockFile_, false, false);
+    std::vector<std::string> result;
+    result.reserve(state_->entries.size());
+    for (const auto& [key, entry] : state_->entries) {
+        result.push_back(key);
+    }
+    return result;
+}
+
+bool FilePreferences::setValue(std::string_view key, std::optional<PreferenceValue> value) {
+    std::lock_guard lock(mutex_);
+    State& state = *state_;
+    if (!state.openLock(directory_, lockFile_)) {
+        return false;
+    }
+    FlockGuard guard(state.lockFd);
+    if (!guard.locked()) {
+        return false;
+    }
+    // Another process may have written since the last look: start from what is on disk.
+    state.refresh(file_, lockFile_, true, true);
+
+    auto existing = state.entries.find(key);
+    if (!value ? existing == state.entries.end()
+               : existing != state.entries.end() && existing->second.value == *value) {
+        return true; // nothing changes
+    }
+    std::optional<std::string> newFragment;
+    if (value) {
+        newFragment = fragment(key, *value);
+    }
+
+    // The whole document, with only this key changed.
+    const std::string token = newToken();
+    std::string document = headerPrefix();
+    document += token;
+    document += "\",\"values\":{";
+    std::size_t total = document.size() + 2;
+    for (const auto& [name, entry] : state.entries) {
+        total += entry.fragment.size() + 1;
+    }
+    if (newFragment) {
+        total += newFragment->size() + 1;
+    }
+    document.reserve(total);
+    bool first = true;
+    auto add = [&](const std::string& text) {
+        if (!first) {
+            document += ',';
+        }
+        first = false;
+        document += text;
+    };
+    bool placed = false;
+    for (const auto& [name, entry] : state.entries) {
+        if (!placed && newFragment && name > key) {
+            add(*newFragment);
+            placed = true;
+        }
+        if (name == key) {
+            if (newFragment) {
+                add(*newFragment);
+                placed = true;
+            }
+            continue;
+        }
+        add(entry.fragment);
+    }
+    if (newFragment && !placed) {
+        add(*newFragment);
+    }
+    document += "}}";
+
+    const std::string temp = file_.string() + ".tmp-" + std::to_string(::getpid()) + "-" +
+                             std::to_string(++state.tempCounter);
+    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        return false;
+    }
+    struct stat info {};
+    const bool written = ::fchmod(fd, 0600) == 0 && writeAll(fd, document) && ::fsync(fd) == 0 &&
+                         ::fstat(fd, &info) == 0;
+    if (::close(fd) != 0 || !written || ::rename(temp.c_str(), file_.c_str()) != 0) {
+        ::unlink(temp.c_str());
+        return false;
+    }
+    // The rename itself must reach the disk before the write counts as done.
+    if (const int dir = ::open(directory_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); dir >= 0) {
+        ::fsync(dir);
+        ::close(dir);
+    }
+
+    if (value) {
+        state.entries.insert_or_assign(std::string(key),
+                                       Entry{std::move(*value), std::move(*newFragment)});
+    } else {
+        state.entries.erase(existing);
+    }
+    state.identity = FileIdentity::of(info);
+    state.token = token;
+    state.settled = false;
+    state.loaded = true;
+    return true;
+}
+
+} // namespace carrowen
