@@ -1,0 +1,267 @@
+#include "core/settings/FilePreferences.h"
+#include "core/settings/MemoryPreferences.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+using namespace carrowen;
+namespace fs = std::filesystem;
+
+namespace {
+
+class TempDirectory {
+public:
+    TempDirectory() {
+        std::string pattern = (fs::temp_directory_path() / "carrowen-prefs-XXXXXX").string();
+        path_ = ::mkdtemp(pattern.data());
+    }
+    ~TempDirectory() {
+        std::error_code ignored;
+        fs::remove_all(path_, ignored);
+    }
+    const fs::path& path() const { return path_; }
+
+private:
+    fs::path path_;
+};
+
+std::vector<fs::path> filesIn(const fs::path& directory) {
+    std::vector<fs::path> names;
+    for (const auto& entry : fs::directory_iterator(directory)) {
+        names.push_back(entry.path().filename());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+void writeRaw(const fs::path& file, const std::string& bytes) {
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+std::string readRaw(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// Every value type, including text that is not UTF-8 and a key that is not either.
+void fillEveryType(PreferencesStore& store) {
+    store.setString("text", "caf\xC3\xA9 \"quoted\"\n");
+    store.setString("latin1 \xE9", "bytes \xFF\xFE");
+    store.setStringArray("array", {"a", "", "\x80"});
+    store.setData("data", std::string("\0\x01\xFF{}", 5));
+    store.setBool("flag", true);
+    store.setObject("json", JSONValue::parse(R"({"n":1.5,"list":[true,null,"x"]})"));
+}
+
+void expectEveryType(const PreferencesStore& store) {
+    EXPECT_EQ(store.string("text"), "caf\xC3\xA9 \"quoted\"\n");
+    EXPECT_EQ(store.string("latin1 \xE9"), "bytes \xFF\xFE");
+    EXPECT_EQ(store.stringArray("array"), (std::vector<std::string>{"a", "", "\x80"}));
+    EXPECT_EQ(store.data("data"), std::string("\0\x01\xFF{}", 5));
+    EXPECT_TRUE(store.boolean("flag"));
+    EXPECT_EQ(store.object("json"), JSONValue::parse(R"({"n":1.5,"list":[true,null,"x"]})"));
+    // Typed reads do not pass one type off as another.
+    EXPECT_EQ(store.string("data"), std::nullopt);
+    EXPECT_EQ(store.data("text"), std::nullopt);
+    EXPECT_EQ(store.stringArray("text"), std::nullopt);
+    EXPECT_FALSE(store.boolean("text"));
+    EXPECT_EQ(store.object("data"), JSONValue("AAH/e30="));
+}
+
+} // namespace
+
+TEST(MemoryPreferences, TypedValues) {
+    MemoryPreferences store;
+    fillEveryType(store);
+    expectEveryType(store);
+    store.remove("flag");
+    EXPECT_FALSE(store.contains("flag"));
+}
+
+TEST(FilePreferences, ValuesSurviveANewInstance) {
+    TempDirectory dir;
+    {
+        FilePreferences store(dir.path() / "nested" / "carrowen", "main");
+        EXPECT_EQ(store.keys(), std::vector<std::string>{}) << "a missing file reads as empty";
+        fillEveryType(store);
+        expectEveryType(store);
+        store.setString("gone", "soon");
+        EXPECT_TRUE(store.remove("gone"));
+        EXPECT_TRUE(store.remove("never there"));
+    }
+    FilePreferences reopened(dir.path() / "nested" / "carrowen", "main");
+    expectEveryType(reopened);
+    EXPECT_FALSE(reopened.contains("gone"));
+    EXPECT_EQ(reopened.keys().size(), 6u);
+}
+
+TEST(FilePreferences, OwnerOnlyPermissionsAndNoTemporaryLeftBehind) {
+    TempDirectory dir;
+    const fs::path home = dir.path() / "carrowen";
+    FilePreferences store(home, "main");
+    store.setString("k", "v");
+
+    struct stat info {};
+    ASSERT_EQ(::stat(home.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0700u);
+    ASSERT_EQ(::stat(store.filePath().c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+    ASSERT_EQ(::stat((home / "main.lock").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+    EXPECT_EQ(filesIn(home), (std::vector<fs::path>{"main.json", "main.lock"}));
+}
+
+TEST(FilePreferences, SeesChangesMadeByAnotherWriter) {
+    TempDirectory dir;
+    FilePreferences first(dir.path(), "main");
+    FilePreferences second(dir.path(), "main");
+    first.setString("a", "1");
+    EXPECT_EQ(second.string("a"), "1");
+    // Same size, written at once: only the file's identity tells the versions apart.
+    second.setString("a", "2");
+    EXPECT_EQ(first.string("a"), "2");
+    first.setString("b", "x");
+    EXPECT_EQ(second.string("a"), "2");
+    EXPECT_EQ(second.string("b"), "x");
+}
+
+TEST(FilePreferences, UnreadableFilesAreKeptAsideAndReadAsEmpty) {
+    const std::string truncated = R"({"format":1,"token":"00","values":{"a":{"type":"text","val)";
+    const std::string cases[] = {
+        truncated,
+        "\x00\x01garbage",
+        R"({"format":1,"values":{"a":{"type":"mystery","value":1}}})",
+        R"({"format":1,"values":{"a":{"type":"data","value":"not base64!"}}})",
+        R"(["not", "an", "object"])",
+        "",
+    };
+    for (const auto& content : cases) {
+        TempDirectory dir;
+        FilePreferences store(dir.path(), "main");
+        writeRaw(store.filePath(), content);
+
+        EXPECT_EQ(store.keys(), std::vector<std::string>{}) << content;
+        std::vector<fs::path> names = filesIn(dir.path());
+        ASSERT_EQ(names.size(), 2u) << content; // the lock and the file kept aside
+        const std::string aside = names[0].string();
+        EXPECT_EQ(aside.rfind("main.json.corrupt-", 0), 0u) << aside;
+        EXPECT_EQ(readRaw(dir.path() / aside), content) << "kept byte for byte";
+
+        // The next write starts a fresh file and leaves the kept copy alone.
+        EXPECT_TRUE(store.setString("b", "new"));
+        EXPECT_EQ(FilePreferences(dir.path(), "main").string("b"), "new");
+        EXPECT_EQ(readRaw(dir.path() / aside), content);
+    }
+}
+
+TEST(FilePreferences, ASecondCorruptionKeepsTheFirstCopy) {
+    TempDirectory dir;
+    FilePreferences store(dir.path(), "main");
+    writeRaw(store.filePath(), "first");
+    EXPECT_EQ(store.keys(), std::vector<std::string>{});
+    writeRaw(store.filePath(), "second");
+    store.setString("a", "b"); // a writer meets the damage first this time
+    std::vector<std::string> kept;
+    for (const auto& name : filesIn(dir.path())) {
+        if (name.string().find(".corrupt-") != std::string::npos) {
+            kept.push_back(readRaw(dir.path() / name));
+        }
+    }
+    std::sort(kept.begin(), kept.end());
+    EXPECT_EQ(kept, (std::vector<std::string>{"first", "second"}));
+    EXPECT_EQ(store.string("a"), "b");
+}
+
+TEST(FilePreferences, RejectsDomainsThatAreNotPlainNames) {
+    for (const char* domain : {"", "../escape", "a/b", ".hidden"}) {
+        EXPECT_THROW(FilePreferences("/tmp", domain), std::invalid_argument) << domain;
+    }
+}
+
+TEST(FilePreferences, DefaultDirectoryFollowsXDG) {
+    const char* saved = std::getenv("XDG_CONFIG_HOME");
+    const std::string restore = saved ? saved : "";
+    ::setenv("XDG_CONFIG_HOME", "/config/here", 1);
+    EXPECT_EQ(FilePreferences::defaultDirectory(), fs::path("/config/here/carrowen"));
+    ::setenv("XDG_CONFIG_HOME", "relative", 1); // not absolute: ignored
+    EXPECT_EQ(FilePreferences::defaultDirectory(),
+              fs::path(std::getenv("HOME")) / ".config" / "carrowen");
+    if (saved) {
+        ::setenv("XDG_CONFIG_HOME", restore.c_str(), 1);
+    } else {
+        ::unsetenv("XDG_CONFIG_HOME");
+    }
+}
+
+namespace {
+constexpr int keysPerWriter = 1000;
+
+void writeKeys(const fs::path& directory, const std::string& prefix) {
+    FilePreferences store(directory, "shared");
+    for (int i = 0; i < keysPerWriter; ++i) {
+        store.setString(prefix + std::to_string(i), std::to_string(i));
+    }
+}
+
+void expectAllKeys(const fs::path& directory, const std::vector<std::string>& prefixes) {
+    FilePreferences reader(directory, "shared");
+    EXPECT_EQ(reader.keys().size(), prefixes.size() * keysPerWriter);
+    for (const auto& prefix : prefixes) {
+        for (int i = 0; i < keysPerWriter; ++i) {
+            ASSERT_EQ(reader.string(prefix + std::to_string(i)), std::to_string(i)) << prefix << i;
+        }
+    }
+}
+} // namespace
+
+TEST(FilePreferences, TwoProcessesWritingDifferentKeysLoseNothing) {
+    TempDirectory dir;
+    pid_t children[2];
+    const char* prefixes[] = {"first.", "second."};
+    for (int n = 0; n < 2; ++n) {
+        children[n] = ::fork();
+        ASSERT_GE(children[n], 0);
+        if (children[n] == 0) {
+            writeKeys(dir.path(), prefixes[n]);
+            ::_exit(0);
+        }
+    }
+    for (pid_t child : children) {
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    expectAllKeys(dir.path(), {"first.", "second."});
+}
+
+TEST(FilePreferences, TwoInstancesInOneProcessLoseNothing) {
+    TempDirectory dir;
+    std::thread a([&] { writeKeys(dir.path(), "a."); });
+    std::thread b([&] { writeKeys(dir.path(), "b."); });
+    a.join();
+    b.join();
+    expectAllKeys(dir.path(), {"a.", "b."});
+}
+
+TEST(FilePreferences, OneInstanceSharedByThreads) {
+    TempDirectory dir;
+    FilePreferences store(dir.path(), "shared");
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t) {
+        threads.emplace_back([&, t] {
+            for (int i = 0; i < 100; ++i) {
+                store.setString("t" + std::to_string(t) + "." + std::to_string(i), "v");
+                (void)store.string("t0.0");
+            }
+        });
+    }
+    for (auto& thread : threads) {
+        thread.join();
+    }
+    EXPECT_EQ(FilePreferences(dir.path(), "shared").keys().size(), 400u);
+}
