@@ -33,9 +33,9 @@ TEST(HotelLoginSession, EstimateLength) {
         {"a day", 23 * 60 + 50, 24 * 60 + 10, 24 * 3600},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(HotelLoginSession::estimateLength(c.sawOnlineMinutes * 60,
-                                                    c.expiredWithinMinutes * 60),
-                  c.expected)
+        EXPECT_EQ(
+            HotelLoginSession::estimateLength(c.sawOnlineMinutes * 60, c.expiredWithinMinutes * 60),
+            c.expected)
             << c.name;
     }
 }
@@ -76,8 +76,8 @@ TEST(HotelLoginSession, SignInLifecycleEstimatesAnHour) {
 
 TEST(HotelLoginSession, SeveralCandidatesKeepTheEarlierLength) {
     const HotelLoginSession record{at(0), at(30), 7200};
-    auto next = record.updated(InternetCheck::online(), InternetCheck::loginRequired(), false,
-                               at(270));
+    auto next =
+        record.updated(InternetCheck::online(), InternetCheck::loginRequired(), false, at(270));
     ASSERT_TRUE(next);
     EXPECT_EQ(next->length, 7200);
     EXPECT_EQ(next->loggedInAt, std::nullopt);
@@ -111,13 +111,13 @@ TEST(HotelLoginSession, OfflineBetweenOnlineChecksChangesNothing) {
     ASSERT_TRUE(afterHandoff);
     EXPECT_EQ(afterHandoff->loggedInAt, at(0)) << "a handoff starts a sign-in";
 
-    EXPECT_EQ(afterHandoff->updated(InternetCheck::online(), InternetCheck::offline(), false,
-                                    at(10)),
-              std::nullopt)
+    EXPECT_EQ(
+        afterHandoff->updated(InternetCheck::online(), InternetCheck::offline(), false, at(10)),
+        std::nullopt)
         << "offline is not stored";
     // The check after the offline one compares with offline: no new sign-in.
-    auto later = afterHandoff->updated(InternetCheck::offline(), InternetCheck::online(), false,
-                                       at(20));
+    auto later =
+        afterHandoff->updated(InternetCheck::offline(), InternetCheck::online(), false, at(20));
     ASSERT_TRUE(later);
     EXPECT_EQ(later->loggedInAt, at(0));
     EXPECT_EQ(later->lastOnline, at(20));
@@ -128,7 +128,8 @@ TEST(HotelLoginSession, Coding) {
 
     const HotelLoginSession record{dateFromReferenceSeconds(100.5), dateFromReferenceSeconds(200),
                                    1500};
-    EXPECT_EQ(record.toJSON().serialized(), R"({"lastOnline":200,"length":1500,"loggedInAt":100.5})");
+    EXPECT_EQ(record.toJSON().serialized(),
+              R"({"lastOnline":200,"length":1500,"loggedInAt":100.5})");
     EXPECT_EQ(HotelLoginSession::fromJSON(record.toJSON()), record);
 
     struct Case {
