@@ -611,6 +611,13 @@ std::vector<std::string> FilePreferences::keys() const {
 }
 
 bool FilePreferences::setValue(std::string_view key, std::optional<PreferenceValue> value) {
+    std::vector<std::pair<std::string, std::optional<PreferenceValue>>> changes;
+    changes.emplace_back(std::string(key), std::move(value));
+    return setValues(std::move(changes));
+}
+
+bool FilePreferences::setValues(
+    std::vector<std::pair<std::string, std::optional<PreferenceValue>>> changes) {
     std::lock_guard lock(mutex_);
     State& state = *state_;
     if (!state.openLock(directory_, lockFile_)) {
@@ -623,17 +630,30 @@ bool FilePreferences::setValue(std::string_view key, std::optional<PreferenceVal
     // Another process may have written since the last look: start from what is on disk.
     state.refresh(file_, lockFile_, true, true);
 
-    auto existing = state.entries.find(key);
-    if (!value ? existing == state.entries.end()
-               : existing != state.entries.end() && existing->second.value == *value) {
-        return true; // nothing changes
+    // The last change of each key wins; changes that change nothing are dropped.
+    std::map<std::string, std::optional<PreferenceValue>, std::less<>> latest;
+    for (auto& [key, value] : changes) {
+        latest.insert_or_assign(std::move(key), std::move(value));
     }
-    std::optional<std::string> newFragment;
-    if (value) {
-        newFragment = fragment(key, *value);
+    std::map<std::string, std::optional<Entry>, std::less<>> edits;
+    for (auto& [key, value] : latest) {
+        auto existing = state.entries.find(key);
+        if (!value ? existing == state.entries.end()
+                   : existing != state.entries.end() && existing->second.value == *value) {
+            continue;
+        }
+        std::optional<Entry> entry;
+        if (value) {
+            std::string text = fragment(key, *value);
+            entry = Entry{std::move(*value), std::move(text)};
+        }
+        edits.emplace(key, std::move(entry));
+    }
+    if (edits.empty()) {
+        return true;
     }
 
-    // The whole document, with only this key changed.
+    // The whole document: the stored fragments as they are, the edited keys replaced.
     const std::string token = newToken();
     std::string document = headerPrefix();
     document += token;
@@ -642,8 +662,8 @@ bool FilePreferences::setValue(std::string_view key, std::optional<PreferenceVal
     for (const auto& [name, entry] : state.entries) {
         total += entry.fragment.size() + 1;
     }
-    if (newFragment) {
-        total += newFragment->size() + 1;
+    for (const auto& [name, entry] : edits) {
+        total += entry ? entry->fragment.size() + 1 : 0;
     }
     document.reserve(total);
     bool first = true;
@@ -654,23 +674,21 @@ bool FilePreferences::setValue(std::string_view key, std::optional<PreferenceVal
         first = false;
         document += text;
     };
-    bool placed = false;
-    for (const auto& [name, entry] : state.entries) {
-        if (!placed && newFragment && name > key) {
-            add(*newFragment);
-            placed = true;
-        }
-        if (name == key) {
-            if (newFragment) {
-                add(*newFragment);
-                placed = true;
-            }
+    auto stored = state.entries.begin();
+    auto edit = edits.begin();
+    while (stored != state.entries.end() || edit != edits.end()) {
+        if (edit == edits.end() || (stored != state.entries.end() && stored->first < edit->first)) {
+            add(stored->second.fragment);
+            ++stored;
             continue;
         }
-        add(entry.fragment);
-    }
-    if (newFragment && !placed) {
-        add(*newFragment);
+        if (stored != state.entries.end() && stored->first == edit->first) {
+            ++stored; // replaced or removed by the edit
+        }
+        if (edit->second) {
+            add(edit->second->fragment);
+        }
+        ++edit;
     }
     document += "}}";
 
@@ -693,11 +711,12 @@ bool FilePreferences::setValue(std::string_view key, std::optional<PreferenceVal
         ::close(dir);
     }
 
-    if (value) {
-        state.entries.insert_or_assign(std::string(key),
-                                       Entry{std::move(*value), std::move(*newFragment)});
-    } else {
-        state.entries.erase(existing);
+    for (auto& [key, entry] : edits) {
+        if (entry) {
+            state.entries.insert_or_assign(key, std::move(*entry));
+        } else {
+            state.entries.erase(key);
+        }
     }
     state.identity = FileIdentity::of(info);
     state.token = token;

@@ -42,6 +42,9 @@ public:
     std::optional<PreferenceValue> value(std::string_view key) const override;
     bool setValue(std::string_view key, std::optional<PreferenceValue> value) override;
     std::vector<std::string> keys() const override;
+    // All changes in one atomic file write.
+    bool
+    setValues(std::vector<std::pair<std::string, std::optional<PreferenceValue>>> changes) override;
 
     const std::filesystem::path& filePath() const { return file_; }
     const std::filesystem::path& directory() const { return directory_; }

@@ -68,6 +68,15 @@ std::optional<JSONValue> PreferencesStore::object(std::string_view key) const {
     return std::visit(Visitor{}, *stored);
 }
 
+bool PreferencesStore::setValues(
+    std::vector<std::pair<std::string, std::optional<PreferenceValue>>> changes) {
+    bool all = true;
+    for (auto& [key, value] : changes) {
+        all = setValue(key, std::move(value)) && all;
+    }
+    return all;
+}
+
 bool PreferencesStore::setString(std::string_view key, std::string value) {
     return setValue(key, PreferenceValue(std::in_place_type<std::string>, std::move(value)));
 }

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -32,6 +33,10 @@ public:
     // Stores the value, or removes the key when the value is absent. Answers false when the
     // change could not be made durable (the stored state is then unchanged).
     virtual bool setValue(std::string_view key, std::optional<PreferenceValue> value) = 0;
+    // Several changes at once, made durable together where the store can (one file write);
+    // by default one after the other.
+    virtual bool
+    setValues(std::vector<std::pair<std::string, std::optional<PreferenceValue>>> changes);
     // Every key present, ascending.
     virtual std::vector<std::string> keys() const = 0;
 

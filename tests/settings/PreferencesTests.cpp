@@ -265,3 +265,19 @@ TEST(FilePreferences, OneInstanceSharedByThreads) {
     }
     EXPECT_EQ(FilePreferences(dir.path(), "shared").keys().size(), 400u);
 }
+
+TEST(FilePreferences, SeveralChangesInOneWrite) {
+    TempDirectory dir;
+    FilePreferences store(dir.path(), "main");
+    store.setString("b", "old");
+    store.setString("d", "stays");
+    EXPECT_TRUE(store.setValues({{"c", PreferenceValue(true)},
+                                 {"a", PreferenceValue(std::string("first"))},
+                                 {"b", std::nullopt},
+                                 {"a", PreferenceValue(std::string("last wins"))}}));
+    FilePreferences reopened(dir.path(), "main");
+    EXPECT_EQ(reopened.keys(), (std::vector<std::string>{"a", "c", "d"}));
+    EXPECT_EQ(reopened.string("a"), "last wins");
+    EXPECT_TRUE(reopened.boolean("c"));
+    EXPECT_EQ(reopened.string("d"), "stays");
+}
