@@ -394,14 +394,14 @@ std::string utcStamp() {
 namespace {
 
 // Moves an unreadable file out of the way under a name no other file has.
-void keepAside(const std::filesystem::path& file) {
+bool keepAside(const std::filesystem::path& file) {
     const std::string base = file.string() + ".corrupt-" + utcStamp();
     std::string target = base;
     struct stat info {};
     for (int n = 2; ::lstat(target.c_str(), &info) == 0; ++n) {
         target = base + "-" + std::to_string(n);
     }
-    ::rename(file.c_str(), target.c_str());
+    return ::rename(file.c_str(), target.c_str()) == 0 || errno == ENOENT;
 }
 
 enum class ReadResult { ok, missing, unreadable };
@@ -443,6 +443,7 @@ struct FilePreferences::State {
     bool settled = false;
     int lockFd = -1;
     unsigned long tempCounter = 0;
+    bool damagedInPlace = false;
 
     // Whether the file on disk still carries the token of the version cached.
     bool tokenMatches(const std::filesystem::path& file) const {
@@ -558,8 +559,10 @@ void FilePreferences::State::refresh(const std::filesystem::path& file,
         refresh(file, lockFile, true, true);
         return;
     }
-    keepAside(file);
+    const bool keptAside = keepAside(file);
     state.clear();
+    // A file that could not be moved away must not be replaced by the next write.
+    state.damagedInPlace = !keptAside;
 }
 
 FilePreferences::FilePreferences(std::filesystem::path directory, std::string domain)
@@ -628,7 +631,11 @@ bool FilePreferences::setValues(
         return false;
     }
     // Another process may have written since the last look: start from what is on disk.
+    state.damagedInPlace = false;
     state.refresh(file_, lockFile_, true, true);
+    if (state.damagedInPlace) {
+        return false;
+    }
 
     // The last change of each key wins; changes that change nothing are dropped.
     std::map<std::string, std::optional<PreferenceValue>, std::less<>> latest;

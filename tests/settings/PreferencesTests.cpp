@@ -281,3 +281,22 @@ TEST(FilePreferences, SeveralChangesInOneWrite) {
     EXPECT_TRUE(reopened.boolean("c"));
     EXPECT_EQ(reopened.string("d"), "stays");
 }
+
+TEST(FilePreferences, ADamagedFileThatCannotBeMovedIsNeverOverwritten) {
+    if (::geteuid() == 0) {
+        GTEST_SKIP() << "permissions do not bind the superuser";
+    }
+    TempDirectory dir;
+    const fs::path home = dir.path() / "locked";
+    {
+        FilePreferences setup(home, "main");
+        setup.setString("a", "b"); // creates the directory and the lock file
+    }
+    writeRaw(home / "main.json", "damaged");
+    ::chmod(home.c_str(), 0500); // nothing can be renamed in it now
+    FilePreferences store(home, "main");
+    EXPECT_EQ(store.keys(), std::vector<std::string>{});
+    EXPECT_FALSE(store.setString("c", "d"));
+    ::chmod(home.c_str(), 0700);
+    EXPECT_EQ(readRaw(home / "main.json"), "damaged");
+}
