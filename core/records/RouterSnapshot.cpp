@@ -6,6 +6,12 @@
 
 namespace carrowen {
 
+namespace {
+// About 126 years either side of 2001: far past any real date, and well inside what the
+// system clock's nanosecond count can hold, so a damaged stored value cannot overflow it.
+constexpr double maxStoredSeconds = 4e9;
+} // namespace
+
 double secondsSinceReferenceDate(Date date) {
     return std::chrono::duration<double>(date.time_since_epoch()).count() - referenceDateOffset;
 }
@@ -29,7 +35,7 @@ std::optional<RouterSnapshot> RouterSnapshot::fromJSON(const JSONValue& value) {
     const JSONValue* date = value["date"];
     if (online == nullptr || online->ifBool() == nullptr || date == nullptr ||
         date->ifNumber() == nullptr || !std::isfinite(*date->ifNumber()) ||
-        std::fabs(*date->ifNumber()) > 1e12) {
+        std::fabs(*date->ifNumber()) > maxStoredSeconds) {
         return std::nullopt;
     }
     RouterSnapshot snapshot;

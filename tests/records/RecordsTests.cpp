@@ -119,6 +119,9 @@ TEST_F(Records, SnapshotCodingUsesTheReferenceDate) {
     EXPECT_EQ(*json["date"]->ifNumber(), 100.5);
     EXPECT_EQ(RouterSnapshot::fromJSON(json), snapshot);
     EXPECT_EQ(RouterSnapshot::fromJSON(JSONValue::parse(R"({"online":true})")), std::nullopt);
+    // A damaged date far outside the clock's range is unreadable, not an overflow.
+    EXPECT_EQ(RouterSnapshot::fromJSON(JSONValue::parse(R"({"online":true,"date":9e11})")),
+              std::nullopt);
 }
 
 TEST_F(Records, VPNTexts) {
