@@ -283,9 +283,6 @@ TEST(FilePreferences, SeveralChangesInOneWrite) {
 }
 
 TEST(FilePreferences, ADamagedFileThatCannotBeMovedIsNeverOverwritten) {
-    if (::geteuid() == 0) {
-        GTEST_SKIP() << "permissions do not bind the superuser";
-    }
     TempDirectory dir;
     const fs::path home = dir.path() / "locked";
     {
@@ -294,9 +291,36 @@ TEST(FilePreferences, ADamagedFileThatCannotBeMovedIsNeverOverwritten) {
     }
     writeRaw(home / "main.json", "damaged");
     ::chmod(home.c_str(), 0500); // nothing can be renamed in it now
-    FilePreferences store(home, "main");
-    EXPECT_EQ(store.keys(), std::vector<std::string>{});
-    EXPECT_FALSE(store.setString("c", "d"));
+
+    // Permissions do not bind the superuser: as root, run the store in a child that has
+    // dropped to an unprivileged user owning the directory.
+    auto scenario = [&home] {
+        FilePreferences store(home, "main");
+        return store.keys().empty() && !store.setString("c", "d");
+    };
+    bool refused = false;
+    if (::geteuid() == 0) {
+        const uid_t nobody = 65534;
+        for (const auto& entry : fs::recursive_directory_iterator(dir.path())) {
+            ASSERT_EQ(::chown(entry.path().c_str(), nobody, nobody), 0);
+        }
+        ASSERT_EQ(::chown(dir.path().c_str(), nobody, nobody), 0);
+        pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            if (::setgid(nobody) != 0 || ::setuid(nobody) != 0) {
+                ::_exit(2);
+            }
+            ::_exit(scenario() ? 0 : 1);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status));
+        refused = WEXITSTATUS(status) == 0;
+    } else {
+        refused = scenario();
+    }
+    EXPECT_TRUE(refused);
     ::chmod(home.c_str(), 0700);
     EXPECT_EQ(readRaw(home / "main.json"), "damaged");
 }
