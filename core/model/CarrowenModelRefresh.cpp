@@ -230,8 +230,11 @@ void CarrowenModel::reloadFromStore() {
     const bool clone = store_->cloneDeviceMAC();
 
     edit(changes, [&](Edit& e) {
+        // With no router stored the store answers a fresh default with a new id on every
+        // read: the unsaved settings in hand are that default already.
+        const bool nothingStored = routers.empty();
         e.set(&ModelState::routers, std::move(routers), ModelField::routers);
-        if (loaded != e.state.settings) {
+        if (!nothingStored && loaded != e.state.settings) {
             const RouterSettings& old = e.state.settings;
             if (loaded.id != old.id || loaded.kind != old.kind || loaded.host != old.host) {
                 ++routerGeneration_;
