@@ -37,6 +37,19 @@ public:
 
     bool managesSavedNetworks() const override { return keepsSavedNetworks; }
 
+    using ScriptedRouter::connect;
+    void connect(const std::string& ssid, const std::optional<std::string>& key, bool manual,
+                 const std::optional<std::string>& clonedMAC) override {
+        ScriptedRouter::connect(ssid, key, manual, clonedMAC);
+        std::lock_guard lock(vpnMutex_);
+        joined_ = ssid;
+    }
+    // The network of the last accepted connect; readable from a status rule.
+    std::optional<std::string> joined() const {
+        std::lock_guard lock(vpnMutex_);
+        return joined_;
+    }
+
     std::optional<VPNStatus> vpnStatus() override {
         std::lock_guard lock(vpnMutex_);
         return take(vpnAnswer, ++vpnReads_);
@@ -68,6 +81,7 @@ private:
     mutable std::mutex vpnMutex_;
     int vpnReads_ = 0;
     std::vector<bool> switches_;
+    std::optional<std::string> joined_;
 };
 
 // Counts the change notifications of a model, per field.

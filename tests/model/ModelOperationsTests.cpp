@@ -14,11 +14,11 @@ using Call = FakeWiFiPlatform::Call;
 // A router that joins whatever it is told to, at once.
 void acceptEveryConnect(ModelRouter& router) {
     router.status.rule([&router](int) -> Script<RepeaterStatus>::Answer {
-        const auto connects = router.connects();
-        if (connects.empty()) {
+        const auto joined = router.joined();
+        if (!joined) {
             return statusOf(State::idle);
         }
-        return statusOf(State::online, connects.back().ssid, "10.1.2.3");
+        return statusOf(State::online, *joined, "10.1.2.3");
     });
 }
 
@@ -144,6 +144,7 @@ TEST_F(HandoffTest, AChosenTargetTakesTheGivenPasswordAndANormalisedCloneAddress
     };
     router->scanAnswer.otherwise({});
     for (const auto& c : cases) {
+        store->remember("remembered", "Airport"); // each success remembers what it sent
         HandoffTarget target{"Airport", c.targetPassword, c.security, std::nullopt};
         ASSERT_TRUE(model->handOff(c.password, {}, target, c.clonedMAC)) << c.name;
         const auto sent = router->connects().back();

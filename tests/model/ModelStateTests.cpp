@@ -80,6 +80,7 @@ TEST(ModelStateDerived, CandidateFollowsPendingTargetOnlyWhereTheUserSeesIt) {
 }
 
 TEST(ModelStateDerived, TitlesAndFinishedPhases) {
+    AppLanguages::setCurrent(AppLanguage::english);
     ModelState state = withRouterWiFi("Travel-Router");
     EXPECT_EQ(state.handOffTitle(), "Hand the Wi-Fi to the router");
     state.currentNetwork = network("Hotel «7»");
@@ -102,6 +103,7 @@ TEST(ModelStateDerived, TitlesAndFinishedPhases) {
 }
 
 TEST(ModelStateDerived, RouterStateSummaries) {
+    AppLanguages::setCurrent(AppLanguage::english);
     EXPECT_EQ(RouterState::notConfigured().summary(), "Not set up");
     EXPECT_EQ(RouterState::unknown().summary(), "Status unknown");
     EXPECT_EQ(RouterState::checking().summary(), "Checking…");
@@ -222,7 +224,7 @@ TEST_F(ModelTest, TheCachedDriverIsDroppedWhenTheSettingsChange) {
 
 TEST_F(ModelTest, SwitchingToAnotherRouterBringsItsOwnLists) {
     createConfiguredModel();
-    model->setSettings(model->settings()); // nothing
+    router->keepsSavedNetworks = false; // the refresh after the switch keeps the stored list
     store->setKnownSSIDs({"Hotel"});
     model->reloadFromStore();
     model->ignore("Phone");
