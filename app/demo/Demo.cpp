@@ -1,0 +1,97 @@
+#include "app/demo/Demo.h"
+
+#include "app/demo/DemoPlatform.h"
+#include "app/demo/DemoPortal.h"
+#include "app/demo/DemoRouter.h"
+#include "core/drivers/glinet/GLiNetClient.h"
+#include "core/model/CarrowenModel.h"
+#include "core/settings/MemoryPreferences.h"
+#include "core/settings/MemorySecretStore.h"
+#include "core/settings/SettingsStore.h"
+
+#include <chrono>
+
+namespace carrowen {
+
+namespace Demo {
+
+Handoff::Timing timing() {
+    Handoff::Timing timing;
+    timing.reachAttempts = 20;
+    timing.pollInterval = 1.5;
+    timing.connectTimeout = 75;
+    timing.failureGrace = 8;
+    timing.rejoinAfter = 10;
+    timing.offWiFiGrace = 20;
+    return timing;
+}
+
+namespace {
+
+// Every demo starts from the same state, whatever an earlier one left behind.
+void erase(PreferencesStore& preferences) {
+    for (const std::string& key : preferences.keys()) {
+        preferences.remove(key);
+    }
+}
+
+void saveRoutersAndHistory(SettingsStore& store, const std::vector<std::string>& saved) {
+    const RouterSettings first =
+        RouterSettings::make(makeUUID(), "", RouterKind::glinet, std::nullopt, std::nullopt, "vela",
+                             "GL-Beryl-AX", "vela");
+    store.save(first);
+    store.setActiveRouterID(first.id);
+    store.setKnownSSIDs(saved);
+    store.setRecentSSIDs(saved);
+    store.setLastRouter(RouterSnapshot{"Agriturismo Le Vigne", true,
+                                       std::chrono::system_clock::now() - std::chrono::hours(48)});
+    store.save(RouterSettings::make(makeUUID(), "Casa", RouterKind::glinet, std::nullopt,
+                                    std::nullopt, "vela", "GL-Flint2", ""));
+}
+
+} // namespace
+
+Parts build(bool configured, Options options) {
+    const DemoSituation& situation = options.situation;
+    auto portal = options.portal ? options.portal : DemoPortal::shared();
+    if (situation.login) {
+        portal->setRequired(true);
+    }
+
+    auto router =
+        std::make_shared<DemoRouter>(situation.onRouter, situation.many, portal, options.sleep);
+
+    // Never the user's own preferences: the demo's domain lives in memory unless the caller
+    // hands one over, and it is erased either way. Passwords stay in memory.
+    auto preferences =
+        options.preferences ? options.preferences : std::make_shared<MemoryPreferences>();
+    erase(*preferences);
+    auto store =
+        std::make_shared<SettingsStore>(preferences, std::make_shared<MemorySecretStore>());
+    if (configured) {
+        saveRoutersAndHistory(*store, DemoRouter::initialSaved(situation.many));
+    }
+
+    auto platform =
+        std::make_shared<DemoPlatform>(router, !situation.fail, situation.onRouter, portal);
+
+    // Whatever family a router is set to, the demo talks GL.iNet to its one router.
+    Handoff::ClientFactory makeClient =
+        [router](const RouterSettings& settings) -> std::shared_ptr<RouterDriver> {
+        return std::make_shared<GLiNetClient>(settings.host, "root", settings.adminPassword,
+                                              router);
+    };
+    auto sleep = options.sleep ? options.sleep : std::function<void(double)>(Handoff::defaultSleep);
+    auto model = std::make_shared<CarrowenModel>(platform, store, timing(), makeClient, sleep,
+                                                 Handoff::defaultClock, std::function<Date()>(),
+                                                 options.defaultPrompt);
+    return Parts{model, router, platform, store};
+}
+
+std::shared_ptr<CarrowenModel> makeModel(bool configured, Options options) {
+    return build(configured, std::move(options)).model;
+}
+
+} // namespace Demo
+
+} // namespace carrowen
