@@ -16,6 +16,7 @@
 #include "core/presentation/PanelText.h"
 #include "core/records/AppLanguage.h"
 
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <iostream>
@@ -100,7 +101,7 @@ public:
         }
         last_ = line;
         if (inPlace_) {
-            std::cout << "\r\033[K" << printable(line) << std::flush;
+            std::cout << "\r\033[K" << fitted(printable(line)) << std::flush;
             open_ = true;
         } else {
             std::cout << printable(line) << '\n' << std::flush;
@@ -116,6 +117,25 @@ public:
     }
 
 private:
+    // A line redrawn in place must stay on one row: clearing wipes only the last one.
+    static std::string fitted(const std::string& line) {
+        winsize size{};
+        if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) != 0 || size.ws_col < 2) {
+            return line;
+        }
+        const std::size_t columns = size.ws_col - 1;
+        std::size_t characters = 0;
+        for (std::size_t i = 0; i < line.size(); ++i) {
+            if ((static_cast<unsigned char>(line[i]) & 0xC0) == 0x80) {
+                continue; // a continuation byte of the same character
+            }
+            if (++characters == columns) {
+                return line.substr(0, i) + "…";
+            }
+        }
+        return line;
+    }
+
     const bool quiet_;
     const bool inPlace_;
     std::string last_;
@@ -194,6 +214,10 @@ int Walkthrough::run() {
         return cancelled();
     }
     showStart(*model);
+    if (model->needsHotelLogin()) {
+        // The hotel already holds the router at its sign-in page.
+        signInAtTheHotel(*model, portal);
+    }
     if (interrupt_.interrupted()) {
         return cancelled();
     }
@@ -281,7 +305,14 @@ bool Walkthrough::handOff(CarrowenModel& model) {
         ssid = near.front();
         const CurrentNetwork network{ssid, CurrentNetwork::Security::secured, std::nullopt,
                                      std::nullopt};
-        press = [&model, prompt, network] { return model.handOff(network, prompt); };
+        // As a person would: the password the laptop has saved, else the question.
+        const auto saved = [&model, prompt](const std::string& name) {
+            if (auto known = model.platform()->knownPassword(name)) {
+                return known;
+            }
+            return prompt(name);
+        };
+        press = [&model, saved, network] { return model.handOff(network, saved); };
     }
 
     say("[ " + L("Passa «" + ssid + "» al router", "Hand «" + ssid + "» to the router") + " ]");
@@ -428,17 +459,27 @@ CLI::App* DemoCommand::declare(CLI::App& root) {
           "la password non compare tra i processi)",
           "Hands over the network of a Wi-Fi QR code; \"-\" reads the text from standard input "
           "(which keeps the password out of the process list)"));
-    // The tray application's launch arguments ("-CarrowenDemoFail", ...) come through as
-    // extras; run() accepts those and refuses anything else.
+    // The tray application's launch arguments ("-CarrowenDemoFail", ...) are no option names
+    // the parser knows: they come through as extras, and run() accepts those and refuses
+    // anything else. Extras stay with this subcommand only when nothing falls through to
+    // the root, so the root's --json is declared here too.
+    command_->add_flag(
+        "--json", json_,
+        L("Scrive il risultato come JSON su una riga", "Writes the result as JSON on one line"));
     command_->allow_extras();
+    command_->fallthrough(false);
     return command_;
 }
 
 int DemoCommand::run(Terminal& terminal) {
+    terminal.json = terminal.json || json_;
     std::vector<std::string> launch;
     for (const std::string& extra : command_->remaining()) {
         if (!DemoSituation::isArgument(extra)) {
-            terminal.error("usage", L("argomento non previsto: ", "unexpected argument: ") + extra);
+            terminal.error("usage", L("argomento non previsto: ", "unexpected argument: ") + extra +
+                                        "\n" +
+                                        L("Per l'aiuto: carrowen demo --help",
+                                          "For help: carrowen demo --help"));
             return ExitStatus::usage;
         }
         launch.push_back(extra);

@@ -28,6 +28,7 @@ private:
     bool onRouter_ = false;
     bool many_ = false;
     bool fail_ = false;
+    bool json_ = false;
     std::string qr_;
 };
 
