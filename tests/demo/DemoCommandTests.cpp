@@ -11,6 +11,7 @@
 
 #include <chrono>
 #include <cstring>
+#include <filesystem>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -25,18 +26,23 @@ namespace {
 // script: no terminal anywhere) and the language chosen by LANG alone.
 class CommandRun {
 public:
-    CommandRun(std::vector<std::string> arguments, const std::string& lang) {
+    CommandRun(std::vector<std::string> arguments, const std::string& lang,
+               const std::vector<std::string>& extraEnvironment = {}) {
         std::vector<std::string> environment;
         for (char** entry = environ; *entry != nullptr; ++entry) {
             const std::string text = *entry;
-            const bool language = text.rfind("LANG=", 0) == 0 || text.rfind("LANGUAGE=", 0) == 0 ||
-                                  text.rfind("LC_ALL=", 0) == 0 ||
-                                  text.rfind("LC_MESSAGES=", 0) == 0;
-            if (!language) {
+            const std::string name = text.substr(0, text.find('='));
+            bool replaced =
+                name == "LANG" || name == "LANGUAGE" || name == "LC_ALL" || name == "LC_MESSAGES";
+            for (const std::string& extra : extraEnvironment) {
+                replaced = replaced || extra.substr(0, extra.find('=')) == name;
+            }
+            if (!replaced) {
                 environment.push_back(text);
             }
         }
         environment.push_back("LANG=" + lang);
+        environment.insert(environment.end(), extraEnvironment.begin(), extraEnvironment.end());
 
         arguments.insert(arguments.begin(), CARROWEN_COMMAND);
         std::vector<char*> argv;
@@ -205,8 +211,15 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return info.param.lang.substr(0, 2); });
 
 TEST(DemoCommand, WithoutAPasswordItAsksAndWithoutATerminalNeverWaits) {
-    CommandRun run({"demo", "--fail", "--json"}, "en_US.UTF-8");
+    // A home of its own, to see that the demo leaves the user's settings alone.
+    const auto home = std::filesystem::temp_directory_path() /
+                      ("carrowen-demo-command-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(home);
+    CommandRun run({"demo", "--fail", "--json"}, "en_US.UTF-8",
+                   {"HOME=" + home.string(), "XDG_CONFIG_HOME=" + (home / "config").string()});
     ASSERT_EQ(run.finish(), 0) << run.out() << run.err();
+    EXPECT_TRUE(std::filesystem::is_empty(home));
+    std::filesystem::remove_all(home);
     position(run.err(), "Password for «Hotel Roma»");
     // The demo's password is used, never shown.
     EXPECT_EQ(run.out().find("primavera"), std::string::npos);

@@ -16,6 +16,8 @@
 #include <filesystem>
 #include <mutex>
 
+#include <unistd.h>
+
 using namespace carrowen;
 
 namespace {
@@ -122,6 +124,32 @@ TEST_F(DemoModelFixture, TheHandoffJoinsTheRouterWiFiThenHandsTheHotelOver) {
     model.checkInternet(std::chrono::system_clock::now());
     EXPECT_FALSE(model.needsHotelLogin());
     EXPECT_EQ(model.internet(), InternetCheck::online());
+}
+
+TEST(DemoSettingsTests, NothingReachesTheUsersOwnSettings) {
+    AppLanguages::setCurrent(AppLanguage::english);
+    const auto home = std::filesystem::temp_directory_path() /
+                      ("carrowen-demo-home-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(home);
+    const char* savedConfig = std::getenv("XDG_CONFIG_HOME");
+    const std::string previous = savedConfig != nullptr ? savedConfig : "";
+    ::setenv("XDG_CONFIG_HOME", home.c_str(), 1);
+
+    Demo::Options options;
+    options.situation = {};
+    options.portal = std::make_shared<DemoPortal>();
+    options.sleep = [](double) {};
+    auto model = Demo::makeModel(true, options); // the demo's own domain, as a person gets it
+    ASSERT_TRUE(model->handOff());
+    model->setVPN(false);
+
+    EXPECT_TRUE(std::filesystem::is_empty(home));
+    if (savedConfig != nullptr) {
+        ::setenv("XDG_CONFIG_HOME", previous.c_str(), 1);
+    } else {
+        ::unsetenv("XDG_CONFIG_HOME");
+    }
+    std::filesystem::remove_all(home);
 }
 
 TEST_F(DemoModelFixture, WithoutAKnownPasswordTheHandoffAsks) {
