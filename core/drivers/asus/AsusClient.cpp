@@ -2,9 +2,9 @@
 
 #include "core/concurrency/Cancellation.h"
 #include "core/records/AppLanguage.h"
+#include "core/transport/Base64.h"
 #include "core/transport/HTTPEndpoint.h"
-
-#include <openssl/evp.h>
+#include "core/transport/PercentEncoding.h"
 
 #include <algorithm>
 #include <cctype>
@@ -21,50 +21,6 @@ std::string upper(std::string text) {
 
 bool has(const std::string& text, const char* part) {
     return text.find(part) != std::string::npos;
-}
-
-std::string base64(const std::string& bytes) {
-    std::string out(4 * ((bytes.size() + 2) / 3) + 1, '\0');
-    int length = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(out.data()),
-                                 reinterpret_cast<const unsigned char*>(bytes.data()),
-                                 static_cast<int>(bytes.size()));
-    out.resize(static_cast<std::size_t>(std::max(length, 0)));
-    return out;
-}
-
-int hexValue(char c) {
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
-    }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    return -1;
-}
-
-// Percent-decoding of a name from the survey; the text as it is when it does not decode.
-std::string percentDecoded(const std::string& text) {
-    std::string out;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] != '%') {
-            out += text[i];
-            continue;
-        }
-        if (i + 2 >= text.size()) {
-            return text;
-        }
-        int high = hexValue(text[i + 1]);
-        int low = hexValue(text[i + 2]);
-        if (high < 0 || low < 0) {
-            return text;
-        }
-        out += static_cast<char>(high * 16 + low);
-        i += 2;
-    }
-    return out;
 }
 
 std::optional<std::int64_t> errorStatus(const JSONValue& answer) {
@@ -112,21 +68,7 @@ template <typename Body> auto AsusClient::guarded(Body&& body) {
 }
 
 std::string AsusClient::quote(const std::string& text) {
-    static const char* digits = "0123456789ABCDEF";
-    std::string out;
-    out.reserve(text.size());
-    for (unsigned char c : text) {
-        if (std::isalnum(c) && c < 0x80) {
-            out += static_cast<char>(c);
-        } else if (c == '_' || c == '.' || c == '-' || c == '~' || c == '/') {
-            out += static_cast<char>(c);
-        } else {
-            out += '%';
-            out += digits[c >> 4];
-            out += digits[c & 0xF];
-        }
-    }
-    return out;
+    return PercentEncoding::encoded(text, "/");
 }
 
 HTTPResponse AsusClient::post(const std::string& path, const std::string& payload, double timeout) {
@@ -151,8 +93,8 @@ HTTPResponse AsusClient::post(const std::string& path, const std::string& payloa
 
 void AsusClient::loginLocked() {
     token_.reset();
-    HTTPResponse response =
-        post("login.cgi", "login_authorization=" + base64(username_ + ":" + password_), 10);
+    HTTPResponse response = post(
+        "login.cgi", "login_authorization=" + Base64::encoded(username_ + ":" + password_), 10);
     JSONValue body;
     try {
         body = JSONValue::parse(response.body);
@@ -359,7 +301,9 @@ std::vector<ScannedNetwork> AsusClient::scanLocked() {
             }
             AccessPoint point;
             point.band = (*values)[0].asString().value_or("0");
-            point.ssid = percentDecoded((*values)[1].asString().value_or(""));
+            // A name that does not decode is shown as the router sent it.
+            const std::string name = (*values)[1].asString().value_or("");
+            point.ssid = PercentEncoding::strictlyDecoded(name).value_or(name);
             if (point.ssid.empty()) {
                 continue;
             }
