@@ -1,6 +1,6 @@
 #include "core/drivers/asus/AsusClient.h"
 
-#include "core/concurrency/Cancellation.h"
+#include "core/drivers/DriverBoundary.h"
 #include "core/records/AppLanguage.h"
 #include "core/transport/Base64.h"
 #include "core/transport/HTTPEndpoint.h"
@@ -36,18 +36,10 @@ std::string textOf(const JSONValue* value) {
 
 AsusClient::AsusClient(const std::string& host, std::string username, std::string password,
                        std::shared_ptr<HTTPTransport> transport, Sleep sleep)
-    : base_(HTTPEndpoint::url(host, "/", "192.168.50.1")), username_(std::move(username)),
+    : base_(HTTPEndpoint::url(host, "/", "192.168.50.1")),
+      displayHost_(DriverBoundary::displayHost(base_, host)), username_(std::move(username)),
       password_(std::move(password)), transport_(std::move(transport)),
-      sleep_(sleep ? std::move(sleep)
-                   : Sleep([](double seconds) { Cancellation::sleepFor(seconds); })) {
-    if (auto root = base_.withPath("/")) {
-        base_ = *root;
-    }
-    displayHost_ = base_.host();
-    if (displayHost_.empty()) {
-        displayHost_ = host;
-    }
-}
+      sleep_(DriverBoundary::sleepOrCancellable(std::move(sleep))) {}
 
 bool AsusClient::isSignedIn() const {
     std::lock_guard lock(mutex_);
@@ -58,12 +50,8 @@ template <typename Body> auto AsusClient::guarded(Body&& body) {
     std::lock_guard lock(mutex_);
     try {
         return body();
-    } catch (const CarrowenError&) {
-        throw;
-    } catch (const CancellationError&) {
-        throw CarrowenError::cancelled();
     } catch (...) {
-        throw CarrowenError::routerUnreachable(displayHost_);
+        DriverBoundary::rethrowTranslated(displayHost_);
     }
 }
 
@@ -82,12 +70,8 @@ HTTPResponse AsusClient::post(const std::string& path, const std::string& payloa
     }
     try {
         return transport_->send(request);
-    } catch (const CarrowenError&) {
-        throw;
-    } catch (const CancellationError&) {
-        throw CarrowenError::cancelled();
     } catch (...) {
-        throw CarrowenError::routerUnreachable(displayHost_);
+        DriverBoundary::rethrowTranslated(displayHost_);
     }
 }
 
