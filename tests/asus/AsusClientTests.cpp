@@ -1,6 +1,8 @@
 #include "core/drivers/asus/AsusClient.h"
 #include "core/records/AppLanguage.h"
+#include "core/transport/Base64.h"
 #include "core/transport/CurlTransport.h"
+#include "core/transport/PercentEncoding.h"
 #include "tools/asus/AsusSimulator.h"
 
 #include <gtest/gtest.h>
@@ -92,6 +94,63 @@ TEST(AsusEncoding, QuoteLeavesOnlyTheSafeCharacters) {
               "hook%3Dnvram_get%28wlc_ssid%29%3Bget_operation_mode%28%29");
     EXPECT_EQ(AsusClient::quote("aZ09_.-~/ +\"{}"), "aZ09_.-~/%20%2B%22%7B%7D");
     EXPECT_EQ(AsusClient::quote("Caf\xC3\xA9"), "Caf%C3%A9");
+}
+
+// Survey names decode strictly (a name with a stray '%' is shown as sent); the router reads
+// request bodies leniently.
+TEST(AsusEncoding, PercentDecodingStrictAndLenient) {
+    struct Case {
+        std::string text;
+        std::optional<std::string> strict;
+        std::string lenient;
+    };
+    const Case cases[] = {
+        {"", "", ""},
+        {"Caf%C3%a9", "Caf\xC3\xA9", "Caf\xC3\xA9"},
+        {"100%25", "100%", "100%"},
+        {"a+b", "a+b", "a+b"},
+        {"%00x", std::string("\0x", 2), std::string("\0x", 2)},
+        {"50%", std::nullopt, "50%"},
+        {"%4", std::nullopt, "%4"},
+        {"a%ZZ%41", std::nullopt, "a%ZZA"},
+        {"%41%", std::nullopt, "A%"},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.text);
+        EXPECT_EQ(PercentEncoding::strictlyDecoded(test.text), test.strict);
+        EXPECT_EQ(PercentEncoding::decoded(test.text), test.lenient);
+    }
+    const std::string everyByte = [] {
+        std::string bytes;
+        for (int c = 0; c < 256; ++c) {
+            bytes += static_cast<char>(c);
+        }
+        return bytes;
+    }();
+    EXPECT_EQ(PercentEncoding::decoded(PercentEncoding::encoded(everyByte)), everyByte);
+}
+
+TEST(AsusEncoding, Base64OnlyInItsPaddedForm) {
+    struct Case {
+        std::string bytes;
+        std::string text;
+    };
+    const Case pairs[] = {{"", ""},
+                          {"a", "YQ=="},
+                          {"ab", "YWI="},
+                          {"abc", "YWJj"},
+                          {"admin:p@ss:w/rd", "YWRtaW46cEBzczp3L3Jk"},
+                          {std::string("\0\xFF\xFE", 3), "AP/+"}};
+    for (const auto& test : pairs) {
+        SCOPED_TRACE(test.text);
+        EXPECT_EQ(Base64::encoded(test.bytes), test.text);
+        EXPECT_EQ(Base64::decoded(test.text), test.bytes);
+    }
+    for (const char* refused :
+         {"YQ", "YQ=", "Y=Q=", "YQ==\n", " YQ==", "YQ*=", "====", "YQ==YQ=="}) {
+        SCOPED_TRACE(refused);
+        EXPECT_EQ(Base64::decoded(refused), std::nullopt);
+    }
 }
 
 TEST(AsusSecurity, ModeAndCryptoFromTheSurvey) {

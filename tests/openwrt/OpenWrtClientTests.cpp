@@ -20,16 +20,6 @@ std::string methodOf(const Received& request) {
     return (*list)[1].asString().value_or("") + "." + (*list)[2].asString().value_or("");
 }
 
-CarrowenError failure(const std::function<void()>& body) {
-    try {
-        body();
-    } catch (const CarrowenError& error) {
-        return error;
-    }
-    ADD_FAILURE() << "no CarrowenError";
-    return CarrowenError::cancelled();
-}
-
 } // namespace
 
 using OpenWrtUbus = OpenWrtFixture;

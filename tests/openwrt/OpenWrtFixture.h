@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -81,6 +82,17 @@ protected:
     std::mutex sleepMutex;
     std::vector<double> sleeps;
 };
+
+// The CarrowenError the body throws; fails the test when it throws none.
+inline CarrowenError failure(const std::function<void()>& body) {
+    try {
+        body();
+    } catch (const CarrowenError& error) {
+        return error;
+    }
+    ADD_FAILURE() << "no CarrowenError";
+    return CarrowenError::cancelled();
+}
 
 inline std::string text(const JSONValue& value, const char* key) {
     const JSONValue* member = value[key];

@@ -9,16 +9,6 @@ using State = RepeaterStatus::State;
 
 namespace {
 
-CarrowenError failure(const std::function<void()>& body) {
-    try {
-        body();
-    } catch (const CarrowenError& error) {
-        return error;
-    }
-    ADD_FAILURE() << "no CarrowenError";
-    return CarrowenError::cancelled();
-}
-
 std::vector<std::string> names(const std::vector<JSONValue>& sections, const char* type) {
     std::vector<std::string> list;
     for (const auto& section : sections) {

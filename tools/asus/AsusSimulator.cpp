@@ -1,78 +1,14 @@
 #include "tools/asus/AsusSimulator.h"
 
+#include "core/transport/Base64.h"
+#include "core/transport/PercentEncoding.h"
+
 #include <chrono>
 #include <cstdio>
 
 namespace carrowen::tools {
 
 namespace {
-
-int hexValue(char c) {
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
-    }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    return -1;
-}
-
-std::string percentDecoded(const std::string& text) {
-    std::string out;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '%' && i + 2 < text.size() && hexValue(text[i + 1]) >= 0 &&
-            hexValue(text[i + 2]) >= 0) {
-            out += static_cast<char>(hexValue(text[i + 1]) * 16 + hexValue(text[i + 2]));
-            i += 2;
-        } else {
-            out += text[i];
-        }
-    }
-    return out;
-}
-
-std::string percentEncoded(const std::string& text) {
-    static const char* digits = "0123456789ABCDEF";
-    std::string out;
-    for (unsigned char c : text) {
-        if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-            c == '-' || c == '_') {
-            out += static_cast<char>(c);
-        } else {
-            out += '%';
-            out += digits[c >> 4];
-            out += digits[c & 0xF];
-        }
-    }
-    return out;
-}
-
-std::optional<std::string> base64Decoded(const std::string& text) {
-    static const std::string alphabet =
-        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-    std::string out;
-    int bits = 0;
-    unsigned value = 0;
-    for (char c : text) {
-        if (c == '=') {
-            break;
-        }
-        auto at = alphabet.find(c);
-        if (at == std::string::npos) {
-            return std::nullopt;
-        }
-        value = (value << 6) | static_cast<unsigned>(at);
-        bits += 6;
-        if (bits >= 8) {
-            bits -= 8;
-            out += static_cast<char>((value >> bits) & 0xFF);
-        }
-    }
-    return out;
-}
 
 // Drops the connection after the status line, as a router does when it goes down.
 void cutOff(httplib::Response& response) {
@@ -217,13 +153,13 @@ void AsusSimulator::serve(const httplib::Request& request, httplib::Response& re
         response.status = 404;
         return;
     }
-    const std::string body = percentDecoded(request.body);
+    const std::string body = PercentEncoding::decoded(request.body);
 
     if (path == "/login.cgi") {
         ++logins_;
         const std::string prefix = "login_authorization=";
         auto credentials =
-            body.rfind(prefix, 0) == 0 ? base64Decoded(body.substr(prefix.size())) : std::nullopt;
+            body.rfind(prefix, 0) == 0 ? Base64::decoded(body.substr(prefix.size())) : std::nullopt;
         if (loginError_ != 0) {
             json(response, JSONValue::object({{"error_status", loginError_}}));
             return;
@@ -303,8 +239,9 @@ void AsusSimulator::serve(const httplib::Request& request, httplib::Response& re
 JSONValue AsusSimulator::apAnswer() const {
     JSONValue::Array list;
     for (const auto& point : air_) {
-        list.push_back(JSONValue::array({point.band, percentEncoded(point.ssid), "6", point.auth,
-                                         point.encryption, std::to_string(point.signal)}));
+        list.push_back(
+            JSONValue::array({point.band, PercentEncoding::encoded(point.ssid), "6", point.auth,
+                              point.encryption, std::to_string(point.signal)}));
     }
     return JSONValue(list);
 }

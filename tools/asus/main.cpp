@@ -1,26 +1,25 @@
 // A simulated ASUS travel router in WISP mode on 127.0.0.1, to try the program by hand.
-// The admin password comes from CARROWEN_SIM_PASSWORD, never from the command line.
+// The admin password comes from CARROWEN_SIM_PASSWORD or, when that is not set, from a
+// prompt that does not echo; it is never taken from the command line.
 //
 //   CARROWEN_SIM_PASSWORD=... asus-sim [--port N] [--cookie-only] [--router-mode]
 //                                      [--reboot SECONDS]
 
 #include "tools/asus/AsusSimulator.h"
+#include "tools/loopback/SimulatorMain.h"
 
-#include <csignal>
+#include <algorithm>
 #include <cstdlib>
 #include <iostream>
 #include <string>
 
 int main(int argc, char** argv) {
     using carrowen::tools::AsusSimulator;
+    using carrowen::tools::SimulatorMain;
 
-    const char* password = std::getenv("CARROWEN_SIM_PASSWORD");
-    if (password == nullptr || *password == '\0') {
-        std::cerr << "set CARROWEN_SIM_PASSWORD to the admin password the router should accept\n";
-        return 2;
-    }
+    // Before any thread starts, so the stop signals reach only the wait at the end.
+    SimulatorMain simulator;
     AsusSimulator::Options options;
-    options.password = password;
     int port = 0;
     for (int i = 1; i < argc; ++i) {
         std::string argument = argv[i];
@@ -39,11 +38,13 @@ int main(int argc, char** argv) {
         }
     }
 
-    sigset_t signals;
-    sigemptyset(&signals);
-    sigaddset(&signals, SIGINT);
-    sigaddset(&signals, SIGTERM);
-    pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+    std::string password = SimulatorMain::adminPassword("CARROWEN_SIM_PASSWORD");
+    if (password.empty()) {
+        std::cerr << "an admin password is needed (CARROWEN_SIM_PASSWORD, or typed when asked)\n";
+        return 2;
+    }
+    options.password = password;
+    std::fill(password.begin(), password.end(), '\0');
 
     AsusSimulator router(options);
     // A few networks on the air; the demo keys are the ones printed on the imaginary cards.
@@ -57,10 +58,9 @@ int main(int argc, char** argv) {
         std::cerr << error.what() << '\n';
         return 1;
     }
-    std::cout << "ASUS router (user admin) at " << router.baseURL() << "\n" << std::flush;
+    SimulatorMain::announce("ASUS router (user admin)", router.baseURL());
 
-    int received = 0;
-    sigwait(&signals, &received);
+    simulator.waitUntilStopped();
     router.stop();
     return 0;
 }

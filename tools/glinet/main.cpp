@@ -4,40 +4,17 @@
 // prompt that does not echo; it is never taken from the command line. The secured network
 // "Hotel Ponte" is offered only when CARROWEN_GLINET_WIFI_KEY holds its password.
 #include "tools/glinet/GLiNetSimulator.h"
+#include "tools/loopback/SimulatorMain.h"
 
-#include <termios.h>
-#include <unistd.h>
-
-#include <csignal>
+#include <algorithm>
 #include <cstdlib>
-#include <cstring>
 #include <iostream>
 #include <string>
 
 using carrowen::tools::GLiNetSimulator;
+using carrowen::tools::SimulatorMain;
 
 namespace {
-std::string readPassword() {
-    if (const char* fromEnvironment = std::getenv("CARROWEN_GLINET_PASSWORD")) {
-        return fromEnvironment;
-    }
-    std::cerr << "Admin password for the simulated router: " << std::flush;
-    termios saved{};
-    const bool terminal = isatty(STDIN_FILENO) && tcgetattr(STDIN_FILENO, &saved) == 0;
-    if (terminal) {
-        termios silent = saved;
-        silent.c_lflag &= ~static_cast<tcflag_t>(ECHO);
-        tcsetattr(STDIN_FILENO, TCSANOW, &silent);
-    }
-    std::string password;
-    std::getline(std::cin, password);
-    if (terminal) {
-        tcsetattr(STDIN_FILENO, TCSANOW, &saved);
-        std::cerr << '\n';
-    }
-    return password;
-}
-
 void usage() {
     std::cout << "usage: glinet-sim [--port N] [--scheme 1|5|6] [--connect-reads N]\n"
                  "                  [--vpn unified|legacy|none]\n"
@@ -76,14 +53,8 @@ int main(int argc, char** argv) {
         return 2;
     }
 
-    // Ctrl-C is taken by sigwait below, not by whichever server thread it would land on.
-    sigset_t signals;
-    sigemptyset(&signals);
-    sigaddset(&signals, SIGINT);
-    sigaddset(&signals, SIGTERM);
-    pthread_sigmask(SIG_BLOCK, &signals, nullptr);
-
-    std::string password = readPassword();
+    SimulatorMain simulator;
+    std::string password = SimulatorMain::adminPassword("CARROWEN_GLINET_PASSWORD");
     if (password.empty()) {
         std::cerr << "glinet-sim: an admin password is needed\n";
         return 2;
@@ -111,11 +82,10 @@ int main(int argc, char** argv) {
         std::cerr << "glinet-sim: " << error.what() << '\n';
         return 1;
     }
-    std::cout << "GL.iNet router simulated at http://" << router.host() << "/rpc (port "
-              << router.port() << "). Ctrl-C stops it." << std::endl;
+    SimulatorMain::announce("GL.iNet router simulated", "http://" + router.host() + "/rpc (port " +
+                                                            std::to_string(router.port()) + ")");
 
-    int received = 0;
-    sigwait(&signals, &received);
+    simulator.waitUntilStopped();
     router.stop();
     std::cout << "stopped" << std::endl;
     return 0;

@@ -1,25 +1,24 @@
 // A simulated OpenWrt router with travelmate on 127.0.0.1, to try the program by hand.
-// The admin password comes from CARROWEN_SIM_PASSWORD, never from the command line.
+// The admin password comes from CARROWEN_SIM_PASSWORD or, when that is not set, from a
+// prompt that does not echo; it is never taken from the command line.
 //
 //   CARROWEN_SIM_PASSWORD=... openwrt-sim [--port N] [--luci-only] [--no-travelmate]
 
+#include "tools/loopback/SimulatorMain.h"
 #include "tools/openwrt/OpenWrtSimulator.h"
 
-#include <csignal>
+#include <algorithm>
 #include <cstdlib>
 #include <iostream>
 #include <string>
 
 int main(int argc, char** argv) {
     using carrowen::tools::OpenWrtSimulator;
+    using carrowen::tools::SimulatorMain;
 
-    const char* password = std::getenv("CARROWEN_SIM_PASSWORD");
-    if (password == nullptr || *password == '\0') {
-        std::cerr << "set CARROWEN_SIM_PASSWORD to the admin password the router should accept\n";
-        return 2;
-    }
+    // Before any thread starts, so the stop signals reach only the wait at the end.
+    SimulatorMain simulator;
     OpenWrtSimulator::Options options;
-    options.password = password;
     int port = 0;
     for (int i = 1; i < argc; ++i) {
         std::string argument = argv[i];
@@ -35,11 +34,13 @@ int main(int argc, char** argv) {
         }
     }
 
-    sigset_t signals;
-    sigemptyset(&signals);
-    sigaddset(&signals, SIGINT);
-    sigaddset(&signals, SIGTERM);
-    pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+    std::string password = SimulatorMain::adminPassword("CARROWEN_SIM_PASSWORD");
+    if (password.empty()) {
+        std::cerr << "an admin password is needed (CARROWEN_SIM_PASSWORD, or typed when asked)\n";
+        return 2;
+    }
+    options.password = password;
+    std::fill(password.begin(), password.end(), '\0');
 
     OpenWrtSimulator router(options);
     // A few networks on the air; the demo keys are the ones printed on the imaginary cards.
@@ -54,10 +55,9 @@ int main(int argc, char** argv) {
         std::cerr << error.what() << '\n';
         return 1;
     }
-    std::cout << "OpenWrt router (user root) at " << router.baseURL() << "\n" << std::flush;
+    SimulatorMain::announce("OpenWrt router (user root)", router.baseURL());
 
-    int received = 0;
-    sigwait(&signals, &received);
+    simulator.waitUntilStopped();
     router.stop();
     return 0;
 }

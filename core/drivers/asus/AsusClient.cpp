@@ -1,10 +1,10 @@
 #include "core/drivers/asus/AsusClient.h"
 
-#include "core/concurrency/Cancellation.h"
+#include "core/drivers/DriverBoundary.h"
 #include "core/records/AppLanguage.h"
+#include "core/transport/Base64.h"
 #include "core/transport/HTTPEndpoint.h"
-
-#include <openssl/evp.h>
+#include "core/transport/PercentEncoding.h"
 
 #include <algorithm>
 #include <cctype>
@@ -23,50 +23,6 @@ bool has(const std::string& text, const char* part) {
     return text.find(part) != std::string::npos;
 }
 
-std::string base64(const std::string& bytes) {
-    std::string out(4 * ((bytes.size() + 2) / 3) + 1, '\0');
-    int length = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(out.data()),
-                                 reinterpret_cast<const unsigned char*>(bytes.data()),
-                                 static_cast<int>(bytes.size()));
-    out.resize(static_cast<std::size_t>(std::max(length, 0)));
-    return out;
-}
-
-int hexValue(char c) {
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
-    }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    return -1;
-}
-
-// Percent-decoding of a name from the survey; the text as it is when it does not decode.
-std::string percentDecoded(const std::string& text) {
-    std::string out;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] != '%') {
-            out += text[i];
-            continue;
-        }
-        if (i + 2 >= text.size()) {
-            return text;
-        }
-        int high = hexValue(text[i + 1]);
-        int low = hexValue(text[i + 2]);
-        if (high < 0 || low < 0) {
-            return text;
-        }
-        out += static_cast<char>(high * 16 + low);
-        i += 2;
-    }
-    return out;
-}
-
 std::optional<std::int64_t> errorStatus(const JSONValue& answer) {
     const JSONValue* status = answer["error_status"];
     return status ? status->asInt() : std::nullopt;
@@ -80,18 +36,10 @@ std::string textOf(const JSONValue* value) {
 
 AsusClient::AsusClient(const std::string& host, std::string username, std::string password,
                        std::shared_ptr<HTTPTransport> transport, Sleep sleep)
-    : base_(HTTPEndpoint::url(host, "/", "192.168.50.1")), username_(std::move(username)),
+    : base_(HTTPEndpoint::url(host, "/", "192.168.50.1")),
+      displayHost_(DriverBoundary::displayHost(base_, host)), username_(std::move(username)),
       password_(std::move(password)), transport_(std::move(transport)),
-      sleep_(sleep ? std::move(sleep)
-                   : Sleep([](double seconds) { Cancellation::sleepFor(seconds); })) {
-    if (auto root = base_.withPath("/")) {
-        base_ = *root;
-    }
-    displayHost_ = base_.host();
-    if (displayHost_.empty()) {
-        displayHost_ = host;
-    }
-}
+      sleep_(DriverBoundary::sleepOrCancellable(std::move(sleep))) {}
 
 bool AsusClient::isSignedIn() const {
     std::lock_guard lock(mutex_);
@@ -102,31 +50,13 @@ template <typename Body> auto AsusClient::guarded(Body&& body) {
     std::lock_guard lock(mutex_);
     try {
         return body();
-    } catch (const CarrowenError&) {
-        throw;
-    } catch (const CancellationError&) {
-        throw CarrowenError::cancelled();
     } catch (...) {
-        throw CarrowenError::routerUnreachable(displayHost_);
+        DriverBoundary::rethrowTranslated(displayHost_);
     }
 }
 
 std::string AsusClient::quote(const std::string& text) {
-    static const char* digits = "0123456789ABCDEF";
-    std::string out;
-    out.reserve(text.size());
-    for (unsigned char c : text) {
-        if (std::isalnum(c) && c < 0x80) {
-            out += static_cast<char>(c);
-        } else if (c == '_' || c == '.' || c == '-' || c == '~' || c == '/') {
-            out += static_cast<char>(c);
-        } else {
-            out += '%';
-            out += digits[c >> 4];
-            out += digits[c & 0xF];
-        }
-    }
-    return out;
+    return PercentEncoding::encoded(text, "/");
 }
 
 HTTPResponse AsusClient::post(const std::string& path, const std::string& payload, double timeout) {
@@ -140,19 +70,15 @@ HTTPResponse AsusClient::post(const std::string& path, const std::string& payloa
     }
     try {
         return transport_->send(request);
-    } catch (const CarrowenError&) {
-        throw;
-    } catch (const CancellationError&) {
-        throw CarrowenError::cancelled();
     } catch (...) {
-        throw CarrowenError::routerUnreachable(displayHost_);
+        DriverBoundary::rethrowTranslated(displayHost_);
     }
 }
 
 void AsusClient::loginLocked() {
     token_.reset();
-    HTTPResponse response =
-        post("login.cgi", "login_authorization=" + base64(username_ + ":" + password_), 10);
+    HTTPResponse response = post(
+        "login.cgi", "login_authorization=" + Base64::encoded(username_ + ":" + password_), 10);
     JSONValue body;
     try {
         body = JSONValue::parse(response.body);
@@ -359,7 +285,9 @@ std::vector<ScannedNetwork> AsusClient::scanLocked() {
             }
             AccessPoint point;
             point.band = (*values)[0].asString().value_or("0");
-            point.ssid = percentDecoded((*values)[1].asString().value_or(""));
+            // A name that does not decode is shown as the router sent it.
+            const std::string name = (*values)[1].asString().value_or("");
+            point.ssid = PercentEncoding::strictlyDecoded(name).value_or(name);
             if (point.ssid.empty()) {
                 continue;
             }

@@ -77,8 +77,8 @@ private:
     JSONValue apply(const JSONValue::Object& fields, double timeout);
     std::vector<ScannedNetwork> scanLocked();
 
-    std::string displayHost_;
     URL base_;
+    std::string displayHost_;
     std::string username_;
     std::string password_;
     std::shared_ptr<HTTPTransport> transport_;

@@ -2,9 +2,9 @@
 
 #include "core/concurrency/Cancellation.h"
 #include "core/credentials/MACAddress.h"
+#include "core/drivers/DriverBoundary.h"
 #include "core/records/AppLanguage.h"
 #include "core/transport/HTTPEndpoint.h"
-#include "core/transport/HTTPResponse.h"
 #include "core/transport/UnixCrypt.h"
 
 #include <algorithm>
@@ -63,14 +63,10 @@ void GLiNetClient::serialized(const std::function<void()>& operation) {
             Cancellation::checkCancelled();
         }
         operation();
-    } catch (const CarrowenError&) {
-        throw;
     } catch (const RPCError& error) {
         throw mapped(error, false);
-    } catch (const CancellationError&) {
-        throw CarrowenError::cancelled();
     } catch (...) {
-        throw CarrowenError::routerUnreachable(displayHost());
+        DriverBoundary::rethrowTranslated(displayHost());
     }
 }
 
@@ -81,21 +77,15 @@ JSONValue GLiNetClient::rpc(const std::string& method, JSONValue params, double 
     std::string body;
     try {
         body = transport_->post(request.serialized(), endpoint_, timeout);
-    } catch (const CarrowenError&) {
-        throw;
-    } catch (const CancellationError&) {
-        throw CarrowenError::cancelled();
     } catch (...) {
-        throw CarrowenError::routerUnreachable(displayHost());
+        DriverBoundary::rethrowTranslated(displayHost());
     }
 
     JSONValue answer;
     try {
         answer = JSONValue::parse(body);
     } catch (const JSONParseError&) {
-        HTTPResponse start;
-        start.body = body.substr(0, 120);
-        throw CarrowenError::badResponse(start.text());
+        throw DriverBoundary::unreadableAnswer(body);
     }
 
     if (const JSONValue* error = answer["error"]; error != nullptr && !error->isNull()) {

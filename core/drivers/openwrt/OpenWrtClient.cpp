@@ -2,9 +2,9 @@
 
 #include "core/concurrency/Cancellation.h"
 #include "core/credentials/MACAddress.h"
+#include "core/drivers/DriverBoundary.h"
 #include "core/records/AppLanguage.h"
 #include "core/transport/HTTPEndpoint.h"
-#include "core/transport/HTTPResponse.h"
 
 #include <algorithm>
 #include <cctype>
@@ -93,16 +93,10 @@ std::vector<std::string> splitKeepingEmpty(const std::string& text, char separat
 
 OpenWrtClient::OpenWrtClient(const std::string& host, std::string username, std::string password,
                              std::shared_ptr<RPCTransport> transport, Sleep sleep)
-    : base_(HTTPEndpoint::url(host, "/", "192.168.1.1")), username_(std::move(username)),
+    : base_(HTTPEndpoint::url(host, "/", "192.168.1.1")),
+      displayHost_(DriverBoundary::displayHost(base_, host)), username_(std::move(username)),
       password_(std::move(password)), transport_(std::move(transport)),
-      sleep_(sleep ? std::move(sleep)
-                   : Sleep([](double seconds) { Cancellation::sleepFor(seconds); })) {
-    auto root = base_.withPath("/");
-    displayHost_ = root ? root->host() : base_.host();
-    if (displayHost_.empty()) {
-        displayHost_ = host;
-    }
-}
+      sleep_(DriverBoundary::sleepOrCancellable(std::move(sleep))) {}
 
 std::string OpenWrtClient::path() const {
     std::lock_guard lock(mutex_);
@@ -113,14 +107,10 @@ template <typename Body> auto OpenWrtClient::guarded(Body&& body) {
     std::lock_guard lock(mutex_);
     try {
         return body();
-    } catch (const CarrowenError&) {
-        throw;
-    } catch (const CancellationError&) {
-        throw CarrowenError::cancelled();
     } catch (const RPCFault& fault) {
         throw CarrowenError::rpc(fault.code, L("errore ubus", "ubus error"));
     } catch (...) {
-        throw CarrowenError::routerUnreachable(displayHost_);
+        DriverBoundary::rethrowTranslated(displayHost_);
     }
 }
 
@@ -143,19 +133,15 @@ JSONValue OpenWrtClient::raw(const std::string& method, const JSONValue& params,
                 continue;
             }
             throw;
-        } catch (const CancellationError&) {
-            throw CarrowenError::cancelled();
         } catch (...) {
-            throw CarrowenError::routerUnreachable(displayHost_);
+            DriverBoundary::rethrowTranslated(displayHost_);
         }
 
         JSONValue value;
         try {
             value = JSONValue::parse(answer);
         } catch (const std::exception&) {
-            HTTPResponse head;
-            head.body = answer.substr(0, 120);
-            throw CarrowenError::badResponse(head.text());
+            throw DriverBoundary::unreadableAnswer(answer);
         }
         const auto* object = value.asObject();
         if (object == nullptr || object->empty()) {

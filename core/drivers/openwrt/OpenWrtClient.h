@@ -94,8 +94,8 @@ private:
     std::vector<ScannedNetwork> scanLocked();
     void applyAndConfirm();
 
-    std::string displayHost_;
     URL base_;
+    std::string displayHost_;
     std::string username_;
     std::string password_;
     std::shared_ptr<RPCTransport> transport_;
