@@ -1,6 +1,6 @@
 #include "core/settings/FilePreferences.h"
 
-#include "core/settings/Base64Text.h"
+#include "core/transport/Base64.h"
 
 #include <nlohmann/json.hpp>
 
@@ -121,7 +121,7 @@ void appendText(std::string& out, std::string_view text) {
         appendQuoted(out, text);
     } else {
         out += "{\"bytes\":\"";
-        out += settings_detail::base64Encode(text);
+        out += Base64::encoded(text);
         out += "\"}";
     }
 }
@@ -132,7 +132,7 @@ std::optional<std::string> readText(const nlohmann::json& value) {
     }
     if (value.is_object() && value.size() == 1 && value.contains("bytes") &&
         value["bytes"].is_string()) {
-        return settings_detail::base64Decode(value["bytes"].get<std::string>());
+        return Base64::decoded(value["bytes"].get<std::string>());
     }
     return std::nullopt;
 }
@@ -146,7 +146,7 @@ void appendKey(std::string& out, std::string_view key) {
         appendQuoted(out, key);
     } else {
         std::string encoded(encodedKeyMarker);
-        encoded += settings_detail::base64Encode(key);
+        encoded += Base64::encoded(key);
         appendQuoted(out, encoded);
     }
 }
@@ -158,7 +158,7 @@ std::optional<std::string> decodeKey(const std::string& stored) {
     if (stored.compare(0, encodedKeyMarker.size(), encodedKeyMarker) != 0) {
         return std::nullopt;
     }
-    return settings_detail::base64Decode(std::string_view(stored).substr(encodedKeyMarker.size()));
+    return Base64::decoded(std::string_view(stored).substr(encodedKeyMarker.size()));
 }
 
 // `"key":{"type":...,"value":...}`
@@ -182,7 +182,7 @@ std::string fragment(std::string_view key, const PreferenceValue& value) {
         out += ']';
     } else if (const auto* data = std::get_if<PreferenceData>(&value)) {
         out += "\"data\",\"value\":\"";
-        out += settings_detail::base64Encode(data->bytes);
+        out += Base64::encoded(data->bytes);
         out += '"';
     } else if (const bool* flag = std::get_if<bool>(&value)) {
         out += "\"bool\",\"value\":";
@@ -228,7 +228,7 @@ std::optional<PreferenceValue> decodeEntry(const nlohmann::json& entry) {
         if (!value.is_string()) {
             return std::nullopt;
         }
-        auto bytes = settings_detail::base64Decode(value.get_ref<const std::string&>());
+        auto bytes = Base64::decoded(value.get_ref<const std::string&>());
         return bytes ? std::optional<PreferenceValue>(PreferenceData{std::move(*bytes)})
                      : std::nullopt;
     }

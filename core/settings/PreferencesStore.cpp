@@ -1,6 +1,6 @@
 #include "core/settings/PreferencesStore.h"
 
-#include "core/settings/Base64Text.h"
+#include "core/transport/Base64.h"
 
 namespace carrowen {
 
@@ -60,7 +60,7 @@ std::optional<JSONValue> PreferencesStore::object(std::string_view key) const {
             return JSONValue(std::move(elements));
         }
         JSONValue operator()(PreferenceData& data) const {
-            return JSONValue(settings_detail::base64Encode(data.bytes));
+            return JSONValue(Base64::encoded(data.bytes));
         }
         JSONValue operator()(bool flag) const { return JSONValue(flag); }
         JSONValue operator()(JSONValue& any) const { return std::move(any); }
