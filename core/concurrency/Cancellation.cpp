@@ -11,9 +11,13 @@ namespace {
 thread_local std::stop_token currentThreadToken;
 }
 
-std::stop_token Cancellation::currentToken() { return currentThreadToken; }
+std::stop_token Cancellation::currentToken() {
+    return currentThreadToken;
+}
 
-bool Cancellation::isCancelled() { return currentThreadToken.stop_requested(); }
+bool Cancellation::isCancelled() {
+    return currentThreadToken.stop_requested();
+}
 
 void Cancellation::checkCancelled() {
     if (isCancelled()) {
@@ -38,6 +42,8 @@ void Cancellation::sleepFor(double seconds) {
 CancellationScope::CancellationScope(std::stop_token token)
     : previous_(std::exchange(currentThreadToken, std::move(token))) {}
 
-CancellationScope::~CancellationScope() { currentThreadToken = std::move(previous_); }
+CancellationScope::~CancellationScope() {
+    currentThreadToken = std::move(previous_);
+}
 
 } // namespace carrowen

@@ -27,7 +27,9 @@ struct VPNIssue {
     Kind kind = Kind::unreadable;
     std::string failure; // what went wrong, for unreadable only
 
-    static VPNIssue unreadable(std::string failure) { return {Kind::unreadable, std::move(failure)}; }
+    static VPNIssue unreadable(std::string failure) {
+        return {Kind::unreadable, std::move(failure)};
+    }
     static VPNIssue outOfReach() { return {Kind::outOfReach, {}}; }
     static VPNIssue notConfigured() { return {Kind::notConfigured, {}}; }
 

@@ -72,7 +72,9 @@ std::vector<std::string> AppLanguages::preferredFromEnvironment() {
     return result;
 }
 
-AppLanguage AppLanguages::current() { return currentLanguage.load(std::memory_order_relaxed); }
+AppLanguage AppLanguages::current() {
+    return currentLanguage.load(std::memory_order_relaxed);
+}
 
 void AppLanguages::setCurrent(AppLanguage language) {
     currentLanguage.store(language, std::memory_order_relaxed);

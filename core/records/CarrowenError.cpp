@@ -212,20 +212,44 @@ CarrowenError CarrowenError::leftRouterWiFi(std::string ssid) {
 CarrowenError CarrowenError::joinRouterManually(std::string ssid) {
     return {Kind::joinRouterManually, std::move(ssid)};
 }
-CarrowenError CarrowenError::routerNotConfigured() { return CarrowenError{Kind::routerNotConfigured}; }
+CarrowenError CarrowenError::routerNotConfigured() {
+    return CarrowenError{Kind::routerNotConfigured};
+}
 CarrowenError CarrowenError::routerWiFiNotConfigured() {
     return CarrowenError{Kind::routerWiFiNotConfigured};
 }
-CarrowenError CarrowenError::wrongRouterPassword() { return CarrowenError{Kind::wrongRouterPassword}; }
-CarrowenError CarrowenError::routerLocked() { return CarrowenError{Kind::routerLocked}; }
-CarrowenError CarrowenError::notOnWiFi() { return CarrowenError{Kind::notOnWiFi}; }
-CarrowenError CarrowenError::locationDenied() { return CarrowenError{Kind::locationDenied}; }
-CarrowenError CarrowenError::notOnRouterNetwork() { return CarrowenError{Kind::notOnRouterNetwork}; }
-CarrowenError CarrowenError::travelmateMissing() { return CarrowenError{Kind::travelmateMissing}; }
-CarrowenError CarrowenError::asusNotInWISP() { return CarrowenError{Kind::asusNotInWISP}; }
-CarrowenError CarrowenError::asusCaptcha() { return CarrowenError{Kind::asusCaptcha}; }
-CarrowenError CarrowenError::vpnUnavailable() { return CarrowenError{Kind::vpnUnavailable}; }
-CarrowenError CarrowenError::vpnNotConfigured() { return CarrowenError{Kind::vpnNotConfigured}; }
-CarrowenError CarrowenError::cancelled() { return CarrowenError{Kind::cancelled}; }
+CarrowenError CarrowenError::wrongRouterPassword() {
+    return CarrowenError{Kind::wrongRouterPassword};
+}
+CarrowenError CarrowenError::routerLocked() {
+    return CarrowenError{Kind::routerLocked};
+}
+CarrowenError CarrowenError::notOnWiFi() {
+    return CarrowenError{Kind::notOnWiFi};
+}
+CarrowenError CarrowenError::locationDenied() {
+    return CarrowenError{Kind::locationDenied};
+}
+CarrowenError CarrowenError::notOnRouterNetwork() {
+    return CarrowenError{Kind::notOnRouterNetwork};
+}
+CarrowenError CarrowenError::travelmateMissing() {
+    return CarrowenError{Kind::travelmateMissing};
+}
+CarrowenError CarrowenError::asusNotInWISP() {
+    return CarrowenError{Kind::asusNotInWISP};
+}
+CarrowenError CarrowenError::asusCaptcha() {
+    return CarrowenError{Kind::asusCaptcha};
+}
+CarrowenError CarrowenError::vpnUnavailable() {
+    return CarrowenError{Kind::vpnUnavailable};
+}
+CarrowenError CarrowenError::vpnNotConfigured() {
+    return CarrowenError{Kind::vpnNotConfigured};
+}
+CarrowenError CarrowenError::cancelled() {
+    return CarrowenError{Kind::cancelled};
+}
 
 } // namespace carrowen

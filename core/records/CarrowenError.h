@@ -72,10 +72,10 @@ public:
     Kind kind() const { return kind_; }
 
     // Payload accessors; each is empty for the cases that do not carry it.
-    const std::string& host() const { return first_; }    // routerUnreachable
-    const std::string& ssid() const { return first_; }    // the cases with a network name
-    const std::string& text() const { return first_; }    // badResponse
-    const std::string& reason() const { return second_; } // joinFailed
+    const std::string& host() const { return first_; }     // routerUnreachable
+    const std::string& ssid() const { return first_; }     // the cases with a network name
+    const std::string& text() const { return first_; }     // badResponse
+    const std::string& reason() const { return second_; }  // joinFailed
     const std::string& message() const { return second_; } // rpc, connectRejected
     std::int64_t code() const { return code_; }            // rpc
 

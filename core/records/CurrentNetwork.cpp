@@ -6,9 +6,12 @@ namespace carrowen {
 
 std::string CurrentNetwork::shortLabel(Security security) {
     switch (security) {
-    case Security::open: return L("Aperta", "Open");
-    case Security::secured: return L("Protetta", "Protected");
-    case Security::unknown: return L("Protezione ignota", "Security unknown");
+    case Security::open:
+        return L("Aperta", "Open");
+    case Security::secured:
+        return L("Protetta", "Protected");
+    case Security::unknown:
+        return L("Protezione ignota", "Security unknown");
     }
     return {};
 }

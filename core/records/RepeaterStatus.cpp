@@ -33,18 +33,31 @@ RepeaterStatus RepeaterStatus::fromJSON(const JSONValue& value) {
     }
     if (auto code = intMember(value, "state")) {
         switch (*code) {
-        case -1: status.state = State::initializing; break;
-        case 0: status.state = State::idle; break;
-        case 1: status.state = State::connecting; break;
-        case 2: status.state = State::connected; break;
-        case 3: status.state = State::failed; break;
-        case 4: status.state = State::online; break;
+        case -1:
+            status.state = State::initializing;
+            break;
+        case 0:
+            status.state = State::idle;
+            break;
+        case 1:
+            status.state = State::connecting;
+            break;
+        case 2:
+            status.state = State::connected;
+            break;
+        case 3:
+            status.state = State::failed;
+            break;
+        case 4:
+            status.state = State::online;
+            break;
         default:
             status.state = State::unknown;
             status.unknownCode = *code;
         }
     }
-    if (const JSONValue* ssid = value["ssid"]; ssid && ssid->ifString() && !ssid->ifString()->empty()) {
+    if (const JSONValue* ssid = value["ssid"];
+        ssid && ssid->ifString() && !ssid->ifString()->empty()) {
         status.ssid = *ssid->ifString();
     }
     if (const JSONValue* ipv4 = value["ipv4"]) {

@@ -6,9 +6,12 @@ namespace carrowen {
 
 std::string_view RouterKinds::rawValue(RouterKind kind) {
     switch (kind) {
-    case RouterKind::glinet: return "glinet";
-    case RouterKind::openwrt: return "openwrt";
-    case RouterKind::asus: return "asus";
+    case RouterKind::glinet:
+        return "glinet";
+    case RouterKind::openwrt:
+        return "openwrt";
+    case RouterKind::asus:
+        return "asus";
     }
     return "glinet";
 }
@@ -24,18 +27,24 @@ std::optional<RouterKind> RouterKinds::fromRawValue(std::string_view raw) {
 
 std::string_view RouterKinds::label(RouterKind kind) {
     switch (kind) {
-    case RouterKind::glinet: return "GL.iNet";
-    case RouterKind::openwrt: return "OpenWrt";
-    case RouterKind::asus: return "ASUS";
+    case RouterKind::glinet:
+        return "GL.iNet";
+    case RouterKind::openwrt:
+        return "OpenWrt";
+    case RouterKind::asus:
+        return "ASUS";
     }
     return "";
 }
 
 std::string_view RouterKinds::defaultHost(RouterKind kind) {
     switch (kind) {
-    case RouterKind::glinet: return "192.168.8.1";
-    case RouterKind::openwrt: return "192.168.1.1";
-    case RouterKind::asus: return "192.168.50.1";
+    case RouterKind::glinet:
+        return "192.168.8.1";
+    case RouterKind::openwrt:
+        return "192.168.1.1";
+    case RouterKind::asus:
+        return "192.168.50.1";
     }
     return "";
 }
@@ -48,9 +57,13 @@ std::string_view RouterKinds::adminPath(RouterKind kind) {
     return kind == RouterKind::openwrt ? "cgi-bin/luci/" : "";
 }
 
-bool RouterKinds::isExperimental(RouterKind kind) { return kind == RouterKind::asus; }
+bool RouterKinds::isExperimental(RouterKind kind) {
+    return kind == RouterKind::asus;
+}
 
-bool RouterKinds::hasConfigurableUsername(RouterKind kind) { return kind != RouterKind::glinet; }
+bool RouterKinds::hasConfigurableUsername(RouterKind kind) {
+    return kind != RouterKind::glinet;
+}
 
 std::string RouterKinds::detail(RouterKind kind) {
     switch (kind) {

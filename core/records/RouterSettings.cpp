@@ -11,9 +11,8 @@ namespace carrowen {
 
 RouterSettings RouterSettings::make(std::string id, std::string name, RouterKind kind,
                                     std::optional<std::string> host,
-                                    std::optional<std::string> username,
-                                    std::string adminPassword, std::string wifiSSID,
-                                    std::string wifiPassword) {
+                                    std::optional<std::string> username, std::string adminPassword,
+                                    std::string wifiSSID, std::string wifiPassword) {
     RouterSettings settings;
     settings.id = std::move(id);
     settings.name = std::move(name);
@@ -27,7 +26,9 @@ RouterSettings RouterSettings::make(std::string id, std::string name, RouterKind
     return settings;
 }
 
-std::string RouterSettings::trimmedSSID() const { return trimmed(wifiSSID); }
+std::string RouterSettings::trimmedSSID() const {
+    return trimmed(wifiSSID);
+}
 
 std::string RouterSettings::displayName() const {
     if (auto trimmedName = trimmed(name); !trimmedName.empty()) {
@@ -101,8 +102,8 @@ std::optional<RouterSettings> RouterSettings::fromJSON(const JSONValue& value) {
     if (!kind) {
         return std::nullopt;
     }
-    return RouterSettings{*id, *name, *kind, *host, *username, *adminPassword, *wifiSSID,
-                          *wifiPassword};
+    return RouterSettings{*id,       *name,          *kind,     *host,
+                          *username, *adminPassword, *wifiSSID, *wifiPassword};
 }
 
 std::string makeUUID() {
@@ -116,10 +117,9 @@ std::string makeUUID() {
     bytes[8] = static_cast<unsigned char>((bytes[8] & 0x3F) | 0x80); // RFC 4122 variant
     char text[37];
     std::snprintf(text, sizeof text,
-                  "%02X%02X%02X%02X-%02X%02X-%02X%02X-%02X%02X-%02X%02X%02X%02X%02X%02X",
-                  bytes[0], bytes[1], bytes[2], bytes[3], bytes[4], bytes[5], bytes[6], bytes[7],
-                  bytes[8], bytes[9], bytes[10], bytes[11], bytes[12], bytes[13], bytes[14],
-                  bytes[15]);
+                  "%02X%02X%02X%02X-%02X%02X-%02X%02X-%02X%02X-%02X%02X%02X%02X%02X%02X", bytes[0],
+                  bytes[1], bytes[2], bytes[3], bytes[4], bytes[5], bytes[6], bytes[7], bytes[8],
+                  bytes[9], bytes[10], bytes[11], bytes[12], bytes[13], bytes[14], bytes[15]);
     return text;
 }
 

@@ -25,9 +25,9 @@ struct RouterSettings {
 
     // An absent host or user name takes the kind's default; an empty one given stays empty.
     static RouterSettings make(std::string id, std::string name, RouterKind kind,
-                               std::optional<std::string> host,
-                               std::optional<std::string> username, std::string adminPassword,
-                               std::string wifiSSID, std::string wifiPassword);
+                               std::optional<std::string> host, std::optional<std::string> username,
+                               std::string adminPassword, std::string wifiSSID,
+                               std::string wifiPassword);
 
     bool isConfigured() const { return !adminPassword.empty(); }
     std::string trimmedSSID() const;

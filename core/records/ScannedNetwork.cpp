@@ -2,7 +2,6 @@
 
 #include "core/transport/JSONValue.h"
 
-
 namespace carrowen {
 
 std::optional<ScannedNetwork> ScannedNetwork::fromJSON(const JSONValue& value) {

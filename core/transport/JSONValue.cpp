@@ -84,7 +84,9 @@ private:
     std::string error_;
 };
 
-bool isIntegral(double value) { return std::isfinite(value) && std::trunc(value) == value; }
+bool isIntegral(double value) {
+    return std::isfinite(value) && std::trunc(value) == value;
+}
 
 // 2^63 as a double: the first value that no longer fits a signed 64-bit integer.
 constexpr double int64Limit = 9223372036854775808.0;
@@ -161,7 +163,8 @@ void write(const JSONValue& value, std::string& out) {
 
 } // namespace
 
-JSONValue JSONValue::object(std::initializer_list<std::pair<const std::string, JSONValue>> members) {
+JSONValue
+JSONValue::object(std::initializer_list<std::pair<const std::string, JSONValue>> members) {
     return JSONValue(Object(members.begin(), members.end()));
 }
 

@@ -42,8 +42,7 @@ public:
     JSONValue(bool value) : value_(value) {}
     JSONValue(double value) : value_(value) {}
     template <std::integral T>
-        requires(!std::same_as<T, bool>)
-    JSONValue(T value) : value_(static_cast<double>(value)) {}
+    requires(!std::same_as<T, bool>) JSONValue(T value) : value_(static_cast<double>(value)) {}
     JSONValue(const char* value) : value_(std::string(value)) {}
     JSONValue(std::string value) : value_(std::move(value)) {}
     JSONValue(std::string_view value) : value_(std::string(value)) {}

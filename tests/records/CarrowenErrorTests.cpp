@@ -20,12 +20,9 @@ TEST(AppLanguage, ResolvesFromFirstPreferredEntry) {
         AppLanguage expected;
     };
     const Case cases[] = {
-        {{}, AppLanguage::english},
-        {{"it-IT"}, AppLanguage::italian},
-        {{"IT"}, AppLanguage::italian},
-        {{"it_IT"}, AppLanguage::italian},
-        {{"en", "it"}, AppLanguage::english},
-        {{"de", "it"}, AppLanguage::english},
+        {{}, AppLanguage::english},           {{"it-IT"}, AppLanguage::italian},
+        {{"IT"}, AppLanguage::italian},       {{"it_IT"}, AppLanguage::italian},
+        {{"en", "it"}, AppLanguage::english}, {{"de", "it"}, AppLanguage::english},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(AppLanguages::resolve(c.preferred), c.expected)
@@ -71,9 +68,11 @@ TEST(CarrowenError, MessagesFollowTheCurrentLanguage) {
     LanguageGuard guard;
     auto error = CarrowenError::rpc(-32000, "Access denied");
     AppLanguages::setCurrent(AppLanguage::english);
-    EXPECT_EQ(error.errorDescription(), "The router answered with an error (-32000): Access denied");
+    EXPECT_EQ(error.errorDescription(),
+              "The router answered with an error (-32000): Access denied");
     AppLanguages::setCurrent(AppLanguage::italian);
-    EXPECT_EQ(error.errorDescription(), "Il router ha risposto con un errore (-32000): Access denied");
+    EXPECT_EQ(error.errorDescription(),
+              "Il router ha risposto con un errore (-32000): Access denied");
     EXPECT_STREQ(error.what(), "The router answered with an error (-32000): Access denied");
 
     auto named = CarrowenError::connectFailed("Hotel Roma");

@@ -9,13 +9,19 @@ using namespace carrowen;
 
 TEST(JSONValue, ParsesEveryKind) {
     auto value = JSONValue::parse(R"({"a":1,"b":[true,null,"x"]})");
-    EXPECT_EQ(value, JSONValue::object({{"a", 1.0}, {"b", JSONValue::array({true, nullptr, "x"})}}));
+    EXPECT_EQ(value,
+              JSONValue::object({{"a", 1.0}, {"b", JSONValue::array({true, nullptr, "x"})}}));
     EXPECT_EQ(*value["a"]->ifNumber(), 1.0);
 }
 
 TEST(JSONValue, WritesIntegralNumbersAsIntegers) {
     const std::pair<double, std::string> cases[] = {
-        {7.0, "7"}, {7.5, "7.5"}, {-3.0, "-3"}, {1e15, "1e+15"}, {999999999999999.0, "999999999999999"}, {0.1, "0.1"},
+        {7.0, "7"},
+        {7.5, "7.5"},
+        {-3.0, "-3"},
+        {1e15, "1e+15"},
+        {999999999999999.0, "999999999999999"},
+        {0.1, "0.1"},
     };
     for (const auto& [number, text] : cases) {
         EXPECT_EQ(JSONValue(number).serialized(), text);
@@ -70,7 +76,8 @@ TEST(JSONValue, SubscriptOnNonObjectsGivesNothing) {
 TEST(JSONValue, RefusesHostileDocumentsWithoutCrashing) {
     std::string deep(100000, '[');
     EXPECT_THROW(JSONValue::parse(deep), JSONParseError);
-    std::string nested = std::string(JSONValue::maxDepth, '[') + std::string(JSONValue::maxDepth, ']');
+    std::string nested =
+        std::string(JSONValue::maxDepth, '[') + std::string(JSONValue::maxDepth, ']');
     EXPECT_NO_THROW(JSONValue::parse(nested));
     EXPECT_THROW(JSONValue::parse("{\"a\":\"\xff\"}"), JSONParseError);
     EXPECT_THROW(JSONValue::parse("{"), JSONParseError);

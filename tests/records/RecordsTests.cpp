@@ -68,7 +68,8 @@ TEST_F(Records, AdminURL) {
 }
 
 TEST_F(Records, SettingsCodingRoundTripsAndRejectsUnknownKind) {
-    auto settings = RouterSettings::make(makeUUID(), "n", RouterKind::asus, "h", "u", "a", "w", "p");
+    auto settings =
+        RouterSettings::make(makeUUID(), "n", RouterKind::asus, "h", "u", "a", "w", "p");
     EXPECT_EQ(RouterSettings::fromJSON(JSONValue::parse(settings.toJSON().serialized())), settings);
     auto json = settings.toJSON();
     (*json.mutableObject())["kind"] = "netgear";
@@ -86,7 +87,8 @@ TEST_F(Records, ScannedNetworkFromGLiNetEntries) {
     auto full = ScannedNetwork::fromJSON(JSONValue::parse(
         R"({"ssid":"Cafe","encryption":{"enabled":false},"signal":-61,"saved":true})"));
     EXPECT_EQ(*full, (ScannedNetwork{"Cafe", false, -61, true}));
-    auto oddFlag = ScannedNetwork::fromJSON(JSONValue::parse(R"({"ssid":"C","encryption":{"enabled":"no"}})"));
+    auto oddFlag =
+        ScannedNetwork::fromJSON(JSONValue::parse(R"({"ssid":"C","encryption":{"enabled":"no"}})"));
     EXPECT_TRUE(oddFlag->encrypted);
 }
 
@@ -104,7 +106,8 @@ TEST_F(Records, RepeaterStatusFromGLiNetStatus) {
     EXPECT_EQ(online.signal, -50);
 
     EXPECT_EQ(RepeaterStatus::fromJSON(JSONValue("x")), RepeaterStatus{});
-    auto emptySSID = RepeaterStatus::fromJSON(JSONValue::parse(R"({"state":3,"ssid":"","ipv4":{"ip":"/24"}})"));
+    auto emptySSID =
+        RepeaterStatus::fromJSON(JSONValue::parse(R"({"state":3,"ssid":"","ipv4":{"ip":"/24"}})"));
     EXPECT_EQ(emptySSID.ssid, std::nullopt);
     EXPECT_EQ(emptySSID.ipAddress, "24"); // the first non-empty piece between slashes
     EXPECT_EQ(emptySSID.summary(), "Connection failed");
@@ -178,7 +181,8 @@ TEST(HTTPEndpoint, BuildsRouterURLs) {
 }
 
 TEST(HTTPResponse, TextAndHeaders) {
-    HTTPResponse response{200, {{"Content-Type", "text/html"}, {"X-A", "1"}, {"x-a", "2"}}, "ok\xff!"};
+    HTTPResponse response{
+        200, {{"Content-Type", "text/html"}, {"X-A", "1"}, {"x-a", "2"}}, "ok\xff!"};
     EXPECT_EQ(response.header("content-type"), "text/html");
     EXPECT_EQ(response.header("X-A"), "1");
     EXPECT_EQ(response.header("missing"), std::nullopt);

@@ -7,7 +7,9 @@ namespace carrowen::tools {
 
 LoopbackServer::LoopbackServer() : server_(std::make_unique<httplib::Server>()) {}
 
-LoopbackServer::~LoopbackServer() { stop(); }
+LoopbackServer::~LoopbackServer() {
+    stop();
+}
 
 int LoopbackServer::start(int port) {
     stop();
@@ -33,6 +35,8 @@ void LoopbackServer::stop() {
     }
 }
 
-bool LoopbackServer::isRunning() const { return server_->is_running(); }
+bool LoopbackServer::isRunning() const {
+    return server_->is_running();
+}
 
 } // namespace carrowen::tools
