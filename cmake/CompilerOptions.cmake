@@ -7,9 +7,18 @@ endif()
 
 add_compile_options(-Wall -Wextra)
 
+if(CARROWEN_SANITIZE AND CARROWEN_TSAN)
+  message(FATAL_ERROR "ThreadSanitizer cannot be combined with AddressSanitizer")
+endif()
+
 if(CARROWEN_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)
+endif()
+
+if(CARROWEN_TSAN)
+  add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=thread)
 endif()
 
 # Every target includes from the repository root: "core/records/RouterKind.h".

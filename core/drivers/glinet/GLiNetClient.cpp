@@ -15,8 +15,6 @@ namespace carrowen {
 
 namespace {
 constexpr double signInTimeout = 8;
-// How often a call waiting for the client's mutex looks at its cancellation.
-constexpr auto lockPoll = std::chrono::milliseconds(20);
 // The firmware's "session expired / not signed in" code.
 constexpr std::int64_t accessDeniedCode = -32000;
 
@@ -58,10 +56,7 @@ std::string GLiNetClient::displayHost() const {
 
 void GLiNetClient::serialized(const std::function<void()>& operation) {
     try {
-        std::unique_lock lock(mutex_, std::defer_lock);
-        while (!lock.try_lock_for(lockPoll)) {
-            Cancellation::checkCancelled();
-        }
+        std::lock_guard lock(mutex_);
         operation();
     } catch (const RPCError& error) {
         throw mapped(error, false);

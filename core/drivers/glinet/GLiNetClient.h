@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/concurrency/CancellableMutex.h"
 #include "core/drivers/RouterDriver.h"
 #include "core/transport/JSONValue.h"
 #include "core/transport/RPCTransport.h"
@@ -87,7 +88,7 @@ private:
     std::string password_;
     const std::shared_ptr<RPCTransport> transport_;
 
-    std::timed_mutex mutex_;
+    CancellableMutex mutex_;
     std::optional<std::string> sid_;
     std::int64_t nextID_ = 1;
     std::optional<VPNAPI> vpnAPI_;
