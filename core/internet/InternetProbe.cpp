@@ -1,6 +1,8 @@
 #include "core/internet/InternetProbe.h"
 
 #include "core/concurrency/Cancellation.h"
+#include "core/transport/CurlExchange.h"
+#include "core/transport/TransportError.h"
 #include "core/transport/URL.h"
 
 #include <curl/curl.h>
@@ -8,7 +10,6 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
-#include <memory>
 
 namespace carrowen {
 
@@ -32,17 +33,6 @@ std::size_t collectBody(char* data, std::size_t size, std::size_t count, void* c
     return length;
 }
 
-std::string_view trimmedField(std::string_view text) {
-    const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
-    while (!text.empty() && blank(text.front())) {
-        text.remove_prefix(1);
-    }
-    while (!text.empty() && blank(text.back())) {
-        text.remove_suffix(1);
-    }
-    return text;
-}
-
 bool startsWithIgnoringCase(std::string_view text, std::string_view prefix) {
     return text.size() >= prefix.size() &&
            std::equal(prefix.begin(), prefix.end(), text.begin(), [](char a, char b) {
@@ -60,22 +50,10 @@ std::size_t collectHeader(char* data, std::size_t size, std::size_t count, void*
     if (startsWithIgnoringCase(line, "HTTP/")) {
         exchange.location.reset();
     } else if (startsWithIgnoringCase(line, "location:")) {
-        exchange.location = std::string(trimmedField(line.substr(9)));
+        exchange.location = std::string(CurlExchange::trimmedField(line.substr(9)));
     }
     return length;
 }
-
-struct EasyDeleter {
-    void operator()(CURL* handle) const { curl_easy_cleanup(handle); }
-};
-struct MultiDeleter {
-    void operator()(CURLM* handle) const { curl_multi_cleanup(handle); }
-};
-struct ListDeleter {
-    void operator()(curl_slist* list) const { curl_slist_free_all(list); }
-};
-
-constexpr int pollSliceMilliseconds = 50;
 
 long milliseconds(double seconds) {
     if (!(seconds > 0)) {
@@ -100,15 +78,12 @@ InternetCheck InternetProbe::check(double timeout) {
 }
 
 InternetCheck InternetProbe::check(double timeout, const std::string& probeURL) {
-    static const bool initialised = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
-    if (!initialised) {
+    if (!CurlExchange::initialiseCurl()) {
         return InternetCheck::offline();
     }
-    std::unique_ptr<CURL, EasyDeleter> easy(curl_easy_init());
-    std::unique_ptr<CURLM, MultiDeleter> multi(curl_multi_init());
-    std::unique_ptr<curl_slist, ListDeleter> headers(
-        curl_slist_append(nullptr, "Cache-Control: no-cache"));
-    if (!easy || !multi || !headers) {
+    CurlExchange::EasyHandle easy(curl_easy_init());
+    CurlExchange::HeaderList headers(curl_slist_append(nullptr, "Cache-Control: no-cache"));
+    if (!easy || !headers) {
         return InternetCheck::offline();
     }
     curl_slist_append(headers.get(), "Pragma: no-cache"); // appended in place
@@ -138,36 +113,16 @@ InternetCheck InternetProbe::check(double timeout, const std::string& probeURL) 
                      std::max(1L, static_cast<long>(std::ceil(std::max(timeout, 0.0)))));
     curl_easy_setopt(handle, CURLOPT_TIMEOUT_MS, milliseconds(timeout + 1));
 
-    if (curl_multi_add_handle(multi.get(), handle) != CURLM_OK) {
-        return InternetCheck::offline();
-    }
-    // Driven in short slices so that a cancelled operation lets go of the exchange at once.
     std::optional<CURLcode> result;
-    while (!result) {
-        if (Cancellation::isCancelled()) {
-            break;
-        }
-        int running = 0;
-        if (curl_multi_perform(multi.get(), &running) != CURLM_OK) {
-            break;
-        }
-        int queued = 0;
-        while (CURLMsg* message = curl_multi_info_read(multi.get(), &queued)) {
-            if (message->msg == CURLMSG_DONE && message->easy_handle == handle) {
-                result = message->data.result;
-            }
-        }
-        if (!result && running == 0) {
-            break;
-        }
-        if (!result &&
-            curl_multi_poll(multi.get(), nullptr, 0, pollSliceMilliseconds, nullptr) != CURLM_OK) {
-            break;
-        }
+    try {
+        result = CurlExchange::performCancellable(handle);
+    } catch (const CancellationError&) {
+        // A cancelled check lets go of the exchange at once and counts as no answer.
+    } catch (const TransportError&) {
+        // libcurl could not drive the exchange: no answer either.
     }
     long status = 0;
     curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &status);
-    curl_multi_remove_handle(multi.get(), handle);
 
     // No complete HTTP answer (refused, timed out, cut off, not HTTP, cancelled): offline.
     if (!result || *result != CURLE_OK || status <= 0) {

@@ -3,6 +3,7 @@
 #include "core/concurrency/Cancellation.h"
 #include "core/records/AppLanguage.h"
 #include "core/records/CarrowenError.h"
+#include "core/transport/CurlExchange.h"
 #include "core/transport/TransportError.h"
 
 #include <curl/curl.h>
@@ -10,54 +11,23 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
-#include <memory>
-#include <mutex>
-#include <stop_token>
 #include <string_view>
 
 namespace carrowen {
 
 namespace {
 
+using CurlExchange::EasyHandle;
+using CurlExchange::HeaderList;
+using CurlExchange::trimmedField;
+
 constexpr long maxRedirects = 10;
-// How long one wait on the sockets may last before the loop looks again; a cancellation
-// wakes the wait at once, so this only bounds the worst case.
-constexpr int pollIntervalMs = 100;
-
-void initialiseCurlOnce() {
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
-
-struct EasyDeleter {
-    void operator()(CURL* handle) const { curl_easy_cleanup(handle); }
-};
-struct MultiDeleter {
-    void operator()(CURLM* handle) const { curl_multi_cleanup(handle); }
-};
-struct ListDeleter {
-    void operator()(curl_slist* list) const { curl_slist_free_all(list); }
-};
-using EasyHandle = std::unique_ptr<CURL, EasyDeleter>;
-using MultiHandle = std::unique_ptr<CURLM, MultiDeleter>;
-using HeaderList = std::unique_ptr<curl_slist, ListDeleter>;
 
 // What the callbacks collect during one exchange.
 struct Exchange {
     HTTPResponse response;
     bool bodyTooLarge = false;
 };
-
-std::string_view trimmedField(std::string_view text) {
-    auto isSpace = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
-    while (!text.empty() && isSpace(text.front())) {
-        text.remove_prefix(1);
-    }
-    while (!text.empty() && isSpace(text.back())) {
-        text.remove_suffix(1);
-    }
-    return text;
-}
 
 // libcurl hands over every header line of every response in the exchange (interim 1xx
 // answers and followed redirects included). A status line starts a new response, so only
@@ -199,15 +169,13 @@ void setOption(CURL* easy, CURLoption option, auto value) {
 
 HTTPResponse CurlTransport::send(const HTTPRequest& request) {
     Cancellation::checkCancelled();
-    initialiseCurlOnce();
 
     // What the handles point at is declared first, so that it outlives them.
     Exchange exchange;
     char errorText[CURL_ERROR_SIZE] = {};
     HeaderList headers = headerList(request.headers);
-    EasyHandle easy(curl_easy_init());
-    MultiHandle multi(curl_multi_init());
-    if (!easy || !multi) {
+    EasyHandle easy(CurlExchange::initialiseCurl() ? curl_easy_init() : nullptr);
+    if (!easy) {
         throw TransportError(TransportError::Kind::other, "cannot create an HTTP exchange");
     }
     CURL* handle = easy.get();
@@ -253,47 +221,7 @@ HTTPResponse CurlTransport::send(const HTTPRequest& request) {
         setOption(handle, CURLOPT_CUSTOMREQUEST, method.c_str());
     }
 
-    if (curl_multi_add_handle(multi.get(), handle) != CURLM_OK) {
-        throw TransportError(TransportError::Kind::other, "cannot start the HTTP exchange");
-    }
-    struct Detach {
-        CURLM* multi;
-        CURL* easy;
-        ~Detach() { curl_multi_remove_handle(multi, easy); }
-    } detach{multi.get(), handle};
-
-    // Declared after the handles so that it is gone before they are: a cancellation from
-    // another thread may only wake a multi handle that still exists.
-    CURLM* multiHandle = multi.get();
-    std::stop_callback wakeOnCancel(Cancellation::currentToken(),
-                                    [multiHandle] { curl_multi_wakeup(multiHandle); });
-
-    CURLcode result = CURLE_OK;
-    bool finished = false;
-    while (!finished) {
-        Cancellation::checkCancelled();
-        int running = 0;
-        CURLMcode status = curl_multi_perform(multiHandle, &running);
-        if (status != CURLM_OK) {
-            throw TransportError(TransportError::Kind::other, curl_multi_strerror(status));
-        }
-        int queued = 0;
-        while (CURLMsg* message = curl_multi_info_read(multiHandle, &queued)) {
-            if (message->msg == CURLMSG_DONE && message->easy_handle == handle) {
-                result = message->data.result;
-                finished = true;
-            }
-        }
-        if (finished) {
-            break;
-        }
-        Cancellation::checkCancelled();
-        status = curl_multi_poll(multiHandle, nullptr, 0, pollIntervalMs, nullptr);
-        if (status != CURLM_OK) {
-            throw TransportError(TransportError::Kind::other, curl_multi_strerror(status));
-        }
-    }
-
+    const CURLcode result = CurlExchange::performCancellable(handle);
     if (result != CURLE_OK) {
         throwFailure(result, exchange, errorText);
     }
