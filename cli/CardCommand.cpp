@@ -69,11 +69,7 @@ int CardCommand::run(Terminal& terminal) {
     auto code = result.code();
     CredentialsReport report{result.ssid,         code->security,  std::nullopt,
                              result.isComplete(), result.password, showPassword_};
-    if (terminal.json) {
-        terminal.document(report.json());
-    } else {
-        report.print(terminal);
-    }
+    report.show(terminal);
     return ExitStatus::success;
 }
 

@@ -57,4 +57,12 @@ JSONValue CredentialsReport::json() const {
     return members;
 }
 
+void CredentialsReport::show(Terminal& terminal) const {
+    if (terminal.json) {
+        terminal.document(json());
+    } else {
+        print(terminal);
+    }
+}
+
 } // namespace carrowen::cli

@@ -25,6 +25,8 @@ struct CredentialsReport {
     // {"ssid", "security", "hidden", "complete", "passwordFound", "password"}: the members
     // that apply; "password" only when it is to be shown.
     JSONValue json() const;
+    // The report as the terminal shows it: the JSON document with `--json`, lines otherwise.
+    void show(Terminal& terminal) const;
 };
 
 // "open" / "secured" / "unknown".

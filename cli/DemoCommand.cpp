@@ -4,9 +4,10 @@
 #include "app/demo/DemoPortal.h"
 #include "app/demo/DemoSession.h"
 #include "app/demo/DemoSituation.h"
+#include "cli/CredentialsReport.h"
 #include "cli/DemoInterrupt.h"
 #include "cli/DemoPasswordPrompt.h"
-#include "cli/InputText.h"
+#include "cli/QRCodeInput.h"
 #include "cli/Terminal.h"
 #include "core/concurrency/Cancellation.h"
 #include "core/credentials/WiFiQRCode.h"
@@ -24,18 +25,6 @@
 namespace carrowen::cli {
 
 namespace {
-
-std::string securityRaw(CurrentNetwork::Security security) {
-    switch (security) {
-    case CurrentNetwork::Security::open:
-        return "open";
-    case CurrentNetwork::Security::secured:
-        return "secured";
-    case CurrentNetwork::Security::unknown:
-        break;
-    }
-    return "unknown";
-}
 
 // The router's status line as the panel shows it.
 std::string statusLine(const CarrowenModel& model) {
@@ -252,7 +241,7 @@ void Walkthrough::showStart(CarrowenModel& model) {
     if (const auto network = model.currentNetwork()) {
         say("  " + networkLine(*network));
         JSONValue::Object json{{"ssid", network->ssid},
-                               {"security", securityRaw(network->security)}};
+                               {"security", securityName(network->security)}};
         if (network->band) {
             json["band"] = *network->band;
         }
@@ -494,19 +483,8 @@ int DemoCommand::run(Terminal& terminal) {
 
     std::optional<WiFiQRCode> code;
     if (!qr_.empty()) {
-        std::string text = qr_;
-        if (qr_ == "-") {
-            auto read = InputText::read("-", terminal.input());
-            if (!read.text) {
-                terminal.error("unreadable", InputText::message(read.failure, "-"));
-                return ExitStatus::failure;
-            }
-            text = std::move(*read.text);
-        }
-        try {
-            code = WiFiQRCode::parse(text);
-        } catch (const WiFiQRCode::ParseError& error) {
-            terminal.error("qr", error.message());
+        code = QRCodeInput::read(qr_, terminal, QRCodeInput::FailureKind::qr);
+        if (!code) {
             return ExitStatus::failure;
         }
     }

@@ -1,9 +1,8 @@
 #include "cli/QRCommand.h"
 
 #include "cli/CredentialsReport.h"
-#include "cli/InputText.h"
+#include "cli/QRCodeInput.h"
 #include "cli/Terminal.h"
-#include "core/credentials/WiFiQRCode.h"
 #include "core/records/AppLanguage.h"
 
 namespace carrowen::cli {
@@ -25,38 +24,14 @@ CLI::App* QRCommand::declare(CLI::App& root) {
 }
 
 int QRCommand::run(Terminal& terminal) {
-    std::string text = text_;
-    if (text_ == "-") {
-        auto read = InputText::read("-", terminal.input());
-        if (!read.text) {
-            terminal.error("unreadable", InputText::message(read.failure, "-"));
-            return ExitStatus::failure;
-        }
-        text = std::move(*read.text);
-    }
-    try {
-        auto code = WiFiQRCode::parse(text);
-        CredentialsReport report{code.ssid,    code.security, code.isHidden,
-                                 std::nullopt, code.password, showPassword_};
-        if (terminal.json) {
-            terminal.document(report.json());
-        } else {
-            report.print(terminal);
-        }
-        return ExitStatus::success;
-    } catch (const WiFiQRCode::ParseError& error) {
-        using Kind = WiFiQRCode::ParseError::Kind;
-        JSONValue::Object details;
-        std::string kind = "notWiFi";
-        if (error.kind() == Kind::enterprise) {
-            kind = "enterprise";
-            details["ssid"] = error.ssid();
-        } else if (error.kind() == Kind::missingSSID) {
-            kind = "missingSSID";
-        }
-        terminal.error(kind, error.message(), details);
+    const auto code = QRCodeInput::read(text_, terminal, QRCodeInput::FailureKind::byFault);
+    if (!code) {
         return ExitStatus::failure;
     }
+    CredentialsReport report{code->ssid,   code->security, code->isHidden,
+                             std::nullopt, code->password, showPassword_};
+    report.show(terminal);
+    return ExitStatus::success;
 }
 
 } // namespace carrowen::cli
