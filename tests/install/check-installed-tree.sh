@@ -3,15 +3,16 @@
 # them: the metainfo's launchable and the desktop entries resolve, every icon they name is
 # installed, D-Bus activation names an absolute program, and the newest release in the
 # metainfo is this version.
-#   check-installed-tree.sh BUILD_DIR VERSION
+#   check-installed-tree.sh CMAKE BUILD_DIR VERSION
 set -euo pipefail
-build=$1
-version=$2
+cmake=$1
+build=$2
+version=$3
 
 root=$(mktemp -d)
 trap 'rm -rf "$root"' EXIT
 prefix=$root/usr
-cmake --install "$build" --component data --prefix "$prefix" >/dev/null
+"$cmake" --install "$build" --component data --prefix "$prefix" >/dev/null
 
 fail() {
     echo "$*" >&2
