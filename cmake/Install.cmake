@@ -1,12 +1,12 @@
 # What `cmake --install` puts where, and the Debian package made from it by CPack.
 include(GNUInstallDirs)
 
-# `programs` builds just what is installed, for packaging without the tests and benchmarks.
-add_custom_target(programs)
+# `installed-programs` builds just what is installed: packaging needs no tests or benchmarks.
+add_custom_target(installed-programs)
 foreach(program carrowen carrowen-tray)
   if(TARGET ${program})
     install(TARGETS ${program} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-    add_dependencies(programs ${program})
+    add_dependencies(installed-programs ${program})
   endif()
 endforeach()
 

@@ -8,6 +8,6 @@ cd "$(dirname "$0")/.."
 scripts/bootstrap.sh
 
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build -j "$(nproc)" --target programs
+cmake --build build -j "$(nproc)" --target installed-programs
 rm -rf build/package
 cpack --config build/CPackConfig.cmake
