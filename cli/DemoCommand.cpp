@@ -11,11 +11,11 @@
 #include "cli/Terminal.h"
 #include "core/concurrency/Cancellation.h"
 #include "core/credentials/WiFiQRCode.h"
-#include "core/handoff/HandoffTarget.h"
 #include "core/model/CarrowenModel.h"
 #include "core/presentation/HotelLoginText.h"
 #include "core/presentation/PanelText.h"
 #include "core/records/AppLanguage.h"
+#include "core/records/HandoffTarget.h"
 
 #include <sys/ioctl.h>
 #include <unistd.h>

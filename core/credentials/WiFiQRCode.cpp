@@ -1,9 +1,9 @@
 #include "core/credentials/WiFiQRCode.h"
 
-#include "core/credentials/UnicodeText.h"
-#include "core/handoff/HandoffTarget.h"
 #include "core/records/AppLanguage.h"
-#include "core/records/Text.h"
+#include "core/records/HandoffTarget.h"
+#include "core/text/Text.h"
+#include "core/text/UnicodeText.h"
 
 #include <utility>
 #include <vector>

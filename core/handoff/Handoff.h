@@ -2,8 +2,8 @@
 
 #include "core/handoff/HandoffResult.h"
 #include "core/handoff/HandoffStep.h"
-#include "core/handoff/HandoffTarget.h"
 #include "core/handoff/WiFiPlatform.h"
+#include "core/records/HandoffTarget.h"
 #include "core/records/RouterSettings.h"
 
 #include <functional>

@@ -1,9 +1,9 @@
 #include "core/internet/InternetProbe.h"
 
+#include "core/codec/URL.h"
 #include "core/concurrency/Cancellation.h"
 #include "core/transport/CurlExchange.h"
 #include "core/transport/TransportError.h"
-#include "core/transport/URL.h"
 
 #include <curl/curl.h>
 

@@ -1,6 +1,6 @@
 #include "core/settings/SettingsStore.h"
 
-#include "core/transport/JSONValue.h"
+#include "core/codec/JSONValue.h"
 
 #include <algorithm>
 #include <cmath>

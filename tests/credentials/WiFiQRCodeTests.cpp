@@ -1,5 +1,5 @@
 #include "core/credentials/WiFiQRCode.h"
-#include "core/handoff/HandoffTarget.h"
+#include "core/records/HandoffTarget.h"
 #include "tests/credentials/LanguageGuard.h"
 
 #include <gtest/gtest.h>

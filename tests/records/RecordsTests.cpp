@@ -1,10 +1,10 @@
+#include "core/codec/HTTPEndpoint.h"
+#include "core/codec/JSONValue.h"
 #include "core/drivers/RouterDriver.h"
 #include "core/records/AppLanguage.h"
 #include "core/records/RouterSettings.h"
 #include "core/records/RouterSnapshot.h"
-#include "core/transport/HTTPEndpoint.h"
 #include "core/transport/HTTPResponse.h"
-#include "core/transport/JSONValue.h"
 
 #include <gtest/gtest.h>
 

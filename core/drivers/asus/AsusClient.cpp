@@ -1,10 +1,10 @@
 #include "core/drivers/asus/AsusClient.h"
 
+#include "core/codec/Base64.h"
+#include "core/codec/HTTPEndpoint.h"
+#include "core/codec/PercentEncoding.h"
 #include "core/drivers/DriverBoundary.h"
 #include "core/records/AppLanguage.h"
-#include "core/transport/Base64.h"
-#include "core/transport/HTTPEndpoint.h"
-#include "core/transport/PercentEncoding.h"
 
 #include <algorithm>
 #include <cctype>

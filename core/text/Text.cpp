@@ -1,4 +1,4 @@
-#include "core/records/Text.h"
+#include "core/text/Text.h"
 
 namespace carrowen {
 

@@ -1,4 +1,4 @@
-#include "core/credentials/UnicodeText.h"
+#include "core/text/UnicodeText.h"
 
 #include <unicode/brkiter.h>
 #include <unicode/locid.h>
