@@ -93,16 +93,6 @@ std::string UnicodeText::lowercased(std::string_view character) {
     return out;
 }
 
-std::string UnicodeText::asciiUppercased(std::string_view text) {
-    std::string out(text);
-    for (char& c : out) {
-        if (c >= 'a' && c <= 'z') {
-            c = static_cast<char>(c - 'a' + 'A');
-        }
-    }
-    return out;
-}
-
 bool UnicodeText::isLetter(std::string_view character) {
     UChar32 cp = firstCodePoint(character);
     return cp >= 0 && u_hasBinaryProperty(cp, UCHAR_ALPHABETIC);

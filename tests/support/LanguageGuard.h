@@ -1,0 +1,14 @@
+#pragma once
+
+#include "core/records/AppLanguage.h"
+
+namespace carrowen::testing {
+
+// Restores the process-wide language when a test that switches it ends.
+struct LanguageGuard {
+    AppLanguage saved = AppLanguages::current();
+    explicit LanguageGuard(AppLanguage language) { AppLanguages::setCurrent(language); }
+    ~LanguageGuard() { AppLanguages::setCurrent(saved); }
+};
+
+} // namespace carrowen::testing
