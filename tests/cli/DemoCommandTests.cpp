@@ -1,5 +1,6 @@
 #include "core/codec/JSONValue.h"
 #include "tests/support/CommandRun.h"
+#include "tests/support/EnvironmentSetting.h"
 #include "tests/support/JSONMember.h"
 #include "tests/support/ProgramRun.h"
 #include "tests/support/TemporaryDirectory.h"
@@ -16,6 +17,7 @@
 
 using namespace carrowen;
 using carrowen::testing::CommandRun;
+using carrowen::testing::EnvironmentSetting;
 using carrowen::testing::jsonMember;
 using carrowen::testing::ProgramRun;
 using carrowen::testing::runCommand;
@@ -28,28 +30,6 @@ std::size_t position(const std::string& output, const std::string& text) {
     EXPECT_NE(at, std::string::npos) << "missing: " << text << "\n--- output ---\n" << output;
     return at;
 }
-
-// Sets an environment variable while it lives.
-class EnvironmentSetting {
-public:
-    EnvironmentSetting(const char* name, const std::string& value) : name_(name) {
-        if (const char* old = std::getenv(name)) {
-            saved_ = old;
-        }
-        setenv(name, value.c_str(), 1);
-    }
-    ~EnvironmentSetting() {
-        if (saved_) {
-            setenv(name_, saved_->c_str(), 1);
-        } else {
-            unsetenv(name_);
-        }
-    }
-
-private:
-    const char* name_;
-    std::optional<std::string> saved_;
-};
 
 struct Language {
     AppLanguage language;
