@@ -51,7 +51,7 @@ CLI::App* CardCommand::declare(CLI::App& root) {
 }
 
 int CardCommand::run(Terminal& terminal) {
-    auto read = InputText::read(path_, terminal.input());
+    auto read = InputText::read(path_, terminal.console());
     if (!read.text) {
         terminal.error("unreadable", InputText::message(read.failure, path_));
         return ExitStatus::failure;

@@ -9,8 +9,9 @@ namespace carrowen::cli {
 
 class Terminal;
 
-// Exit statuses of the command: a usage mistake is told apart from a failure of the work.
-enum ExitStatus : int { success = 0, failure = 1, usage = 2 };
+// Exit statuses of the command: a usage mistake is told apart from a failure of the work,
+// and a run stopped with Ctrl-C ends as shells expect.
+enum ExitStatus : int { success = 0, failure = 1, usage = 2, interrupted = 130 };
 
 // One subcommand of `carrowen`. It declares itself (name, help, arguments) on the root
 // application before parsing, and runs only when the command line named it.

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "core/codec/JSONValue.h"
 #include "core/records/CurrentNetwork.h"
-#include "core/transport/JSONValue.h"
 
 #include <optional>
 #include <string>

@@ -4,23 +4,20 @@
 #include "app/demo/DemoPortal.h"
 #include "app/demo/DemoSession.h"
 #include "app/demo/DemoSituation.h"
+#include "cli/Console.h"
 #include "cli/CredentialsReport.h"
-#include "cli/DemoInterrupt.h"
-#include "cli/DemoPasswordPrompt.h"
+#include "cli/PasswordPrompt.h"
 #include "cli/QRCodeInput.h"
 #include "cli/Terminal.h"
 #include "core/concurrency/Cancellation.h"
 #include "core/credentials/WiFiQRCode.h"
-#include "core/handoff/HandoffTarget.h"
 #include "core/model/CarrowenModel.h"
 #include "core/presentation/HotelLoginText.h"
 #include "core/presentation/PanelText.h"
 #include "core/records/AppLanguage.h"
 
-#include <sys/ioctl.h>
-#include <unistd.h>
-
-#include <iostream>
+#include "core/records/HandoffTarget.h"
+#include <ostream>
 
 namespace carrowen::cli {
 
@@ -70,74 +67,22 @@ std::string vpnLine(const CarrowenModel& model) {
     return line;
 }
 
-// The handoff's progress: "Step n of 4", the stage and the step's sentence, redrawn in place
-// on a terminal, one line per step otherwise.
-class Progress {
-public:
-    Progress(bool quiet, bool inPlace) : quiet_(quiet), inPlace_(inPlace) {}
-
-    void show(const HandoffStep& step) {
-        if (quiet_) {
-            return;
-        }
-        const int stage = static_cast<int>(step.stage()) + 1;
-        const int stages = static_cast<int>(HandoffStages::allCases.size());
-        const std::string line = "  " + L("Passo ", "Step ") + std::to_string(stage) +
-                                 L(" di ", " of ") + std::to_string(stages) + " · " +
-                                 HandoffStages::progressTitle(step.stage()) + " · " + step.text();
-        if (line == last_) {
-            return;
-        }
-        last_ = line;
-        if (inPlace_) {
-            std::cout << "\r\033[K" << fitted(printable(line)) << std::flush;
-            open_ = true;
-        } else {
-            std::cout << printable(line) << '\n' << std::flush;
-        }
-    }
-
-    // Ends a line drawn in place, before anything else is written.
-    void close() {
-        if (open_) {
-            std::cout << '\n' << std::flush;
-            open_ = false;
-        }
-    }
-
-private:
-    // A line redrawn in place must stay on one row: clearing wipes only the last one.
-    static std::string fitted(const std::string& line) {
-        winsize size{};
-        if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) != 0 || size.ws_col < 2) {
-            return line;
-        }
-        const std::size_t columns = size.ws_col - 1;
-        std::size_t characters = 0;
-        for (std::size_t i = 0; i < line.size(); ++i) {
-            if ((static_cast<unsigned char>(line[i]) & 0xC0) == 0x80) {
-                continue; // a continuation byte of the same character
-            }
-            if (++characters == columns) {
-                return line.substr(0, i) + "…";
-            }
-        }
-        return line;
-    }
-
-    const bool quiet_;
-    const bool inPlace_;
-    std::string last_;
-    bool open_ = false;
-};
+// The handoff's progress: "Step n of 4", the stage and the step's sentence.
+std::string progressLine(const HandoffStep& step) {
+    const int stage = static_cast<int>(step.stage()) + 1;
+    const int stages = static_cast<int>(HandoffStages::allCases.size());
+    return "  " + L("Passo ", "Step ") + std::to_string(stage) + L(" di ", " of ") +
+           std::to_string(stages) + " · " + HandoffStages::progressTitle(step.stage()) + " · " +
+           step.text();
+}
 
 // One walk through the demo, printing for a person (or gathering the JSON document).
 class Walkthrough {
 public:
-    Walkthrough(Terminal& terminal, const DemoInterrupt& interrupt, DemoSituation situation,
+    Walkthrough(Terminal& terminal, std::stop_token interrupt, DemoSituation situation,
                 std::optional<WiFiQRCode> code)
-        : terminal_(terminal), interrupt_(interrupt), situation_(situation), code_(std::move(code)),
-          progress_(terminal.json, isatty(STDOUT_FILENO) == 1 && !terminal.json) {}
+        : terminal_(terminal), interrupt_(std::move(interrupt)), situation_(situation),
+          code_(std::move(code)) {}
 
     int run();
 
@@ -158,30 +103,37 @@ private:
     void showSavedNetworks(const CarrowenModel& model);
     void switchVPN(CarrowenModel& model);
 
+    // The password typed or piped in; without one, the demo's own.
     std::optional<std::string> askPassword(const std::string& ssid) {
-        progress_.close();
-        return DemoPasswordPrompt::ask(
-            L("Password di «" + ssid + "» (Invio per quella della demo): ",
-              "Password for «" + ssid + "» (Enter for the demo's one): "),
-            std::string(DemoPlatform::savedPassword));
+        if (auto typed = PasswordPrompt::ask(
+                terminal_, L("Password di «" + ssid + "» (Invio per quella della demo): ",
+                             "Password for «" + ssid + "» (Enter for the demo's one): "))) {
+            return typed;
+        }
+        if (!terminal_.console().inputIsTerminal()) {
+            terminal_.console().err() << L("(nessun terminale: uso la password della demo)",
+                                           "(no terminal: using the demo's password)")
+                                      << '\n'
+                                      << std::flush;
+        }
+        return std::string(DemoPlatform::savedPassword);
     }
+    bool interrupted() const { return interrupt_.stop_requested(); }
 
     Terminal& terminal_;
-    const DemoInterrupt& interrupt_;
+    const std::stop_token interrupt_;
     const DemoSituation situation_;
     const std::optional<WiFiQRCode> code_;
-    Progress progress_;
     JSONValue::Object document_;
 };
 
 int Walkthrough::cancelled() {
-    progress_.close();
     if (terminal_.json) {
         terminal_.document(JSONValue::object({{"outcome", "cancelled"}}));
     } else {
         terminal_.line(L("Operazione annullata.", "Cancelled."));
     }
-    return DemoCommand::interruptedStatus;
+    return ExitStatus::interrupted;
 }
 
 int Walkthrough::run() {
@@ -199,7 +151,7 @@ int Walkthrough::run() {
     blank();
 
     model->refresh();
-    if (interrupt_.interrupted()) {
+    if (interrupted()) {
         return cancelled();
     }
     showStart(*model);
@@ -207,25 +159,25 @@ int Walkthrough::run() {
         // The hotel already holds the router at its sign-in page.
         signInAtTheHotel(*model, portal);
     }
-    if (interrupt_.interrupted()) {
+    if (interrupted()) {
         return cancelled();
     }
 
     const bool handedOver = handOff(*model);
     const auto phase = model->phase();
-    if (interrupt_.interrupted() ||
+    if (interrupted() ||
         (phase.error() != nullptr && phase.error()->kind() == CarrowenError::Kind::cancelled)) {
         return cancelled();
     }
     showOutcome(*model);
 
     signInAtTheHotel(*model, portal);
-    if (interrupt_.interrupted()) {
+    if (interrupted()) {
         return cancelled();
     }
     showSavedNetworks(*model);
     switchVPN(*model);
-    if (interrupt_.interrupted()) {
+    if (interrupted()) {
         return cancelled();
     }
 
@@ -310,13 +262,13 @@ bool Walkthrough::handOff(CarrowenModel& model) {
             return;
         }
         const auto phase = model.phase();
-        if (const HandoffStep* step = phase.step()) {
-            progress_.show(*step);
+        if (const HandoffStep* step = phase.step(); step != nullptr && !terminal_.json) {
+            terminal_.progress(progressLine(*step));
         }
     });
     const bool succeeded = press();
     observation.cancel();
-    progress_.close();
+    terminal_.endProgress();
     return succeeded;
 }
 
@@ -489,10 +441,10 @@ int DemoCommand::run(Terminal& terminal) {
         }
     }
 
-    DemoInterrupt interrupt;
     // Every wait of the demo (the router's answers, the handoff's polls, the password
     // question) ends promptly on Ctrl-C.
-    CancellationScope scope(interrupt.token());
+    const std::stop_token interrupt = terminal.console().interruption();
+    CancellationScope scope(interrupt);
     Walkthrough walkthrough(terminal, interrupt, situation, std::move(code));
     return walkthrough.run();
 }

@@ -18,9 +18,6 @@ public:
     CLI::App* declare(CLI::App& root) override;
     int run(Terminal& terminal) override;
 
-    // The exit status of a run stopped with Ctrl-C, as shells expect.
-    static constexpr int interruptedStatus = 130;
-
 private:
     CLI::App* command_ = nullptr;
     bool scan_ = false;

@@ -1,5 +1,6 @@
 #include "cli/InputText.h"
 
+#include "cli/Console.h"
 #include "core/records/AppLanguage.h"
 
 #include <filesystem>
@@ -28,9 +29,22 @@ InputText::Read readStream(std::istream& stream) {
 }
 } // namespace
 
-InputText::Read InputText::read(const std::string& path, std::istream& standardInput) {
+InputText::Read InputText::read(const std::string& path, Console& console) {
+    if (path == "-" && console.inputIsTerminal()) {
+        Read result;
+        result.text =
+            console.readUnechoed(L("Incolla il testo e chiudi con Ctrl-D (non viene mostrato):",
+                                   "Paste the text and end it with Ctrl-D (it is not shown):") +
+                                     std::string("\n"),
+                                 Console::Until::endOfInput, maxSize + 1);
+        if (result.text->size() > maxSize) {
+            result.text.reset();
+            result.failure = Failure::tooLarge;
+        }
+        return result;
+    }
     if (path == "-") {
-        return readStream(standardInput);
+        return readStream(console.in());
     }
     // A directory opens as a stream that reads as empty; it is no text at all.
     std::error_code error;

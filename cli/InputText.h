@@ -1,10 +1,11 @@
 #pragma once
 
-#include <istream>
 #include <optional>
 #include <string>
 
 namespace carrowen::cli {
+
+class Console;
 
 // Reading what a command is given to read: a file, or standard input for "-".
 namespace InputText {
@@ -21,8 +22,9 @@ struct Read {
     Failure failure = Failure::unreadable;
 };
 
-// The whole text of `path`, or of `standardInput` when path is "-".
-Read read(const std::string& path, std::istream& standardInput);
+// The whole text of `path`, or of standard input when path is "-". Typed on a terminal,
+// the text is not shown (it may hold a password) and ends with Ctrl-D.
+Read read(const std::string& path, Console& console);
 
 // The message for a failed read of `path`, in the current language.
 std::string message(Failure failure, const std::string& path);

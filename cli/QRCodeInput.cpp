@@ -30,7 +30,7 @@ std::optional<WiFiQRCode> read(const std::string& argument, Terminal& terminal,
                                FailureKind failureKind) {
     std::string text = argument;
     if (argument == "-") {
-        auto read = InputText::read("-", terminal.input());
+        auto read = InputText::read("-", terminal.console());
         if (!read.text) {
             terminal.error("unreadable", InputText::message(read.failure, "-"));
             return std::nullopt;

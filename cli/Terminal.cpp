@@ -1,13 +1,32 @@
 #include "cli/Terminal.h"
 
+#include "cli/Console.h"
+#include "core/text/UTF8.h"
+
 #include <cstdio>
-#include <istream>
 #include <ostream>
 
 namespace carrowen::cli {
 
-Terminal::Terminal(std::ostream& out, std::ostream& err, std::istream& in)
-    : out_(out), err_(err), in_(in) {}
+namespace {
+
+// The line cut to `columns` characters, an ellipsis in the last one when cut.
+std::string fitted(const std::string& line, std::size_t columns) {
+    std::size_t characters = 0;
+    for (std::size_t i = 0; i < line.size(); ++i) {
+        if (UTF8::isContinuation(line[i])) {
+            continue; // a byte of the same character
+        }
+        if (++characters == columns) {
+            return line.substr(0, i) + "…";
+        }
+    }
+    return line;
+}
+
+} // namespace
+
+Terminal::Terminal(Console& console) : console_(console) {}
 
 std::string printable(std::string_view text) {
     std::string out;
@@ -26,16 +45,19 @@ std::string printable(std::string_view text) {
 }
 
 void Terminal::line(std::string_view text) {
-    out_ << printable(text) << '\n';
+    endProgress();
+    console_.out() << printable(text) << '\n';
 }
 
 void Terminal::document(const JSONValue& value) {
-    out_ << value.serialized() << '\n';
+    endProgress();
+    console_.out() << value.serialized() << '\n';
 }
 
 void Terminal::error(std::string_view kind, const std::string& message, JSONValue details) {
+    endProgress();
     if (!json) {
-        err_ << "carrowen: " << printable(message) << '\n';
+        console_.err() << "carrowen: " << printable(message) << '\n';
         return;
     }
     JSONValue document = std::move(details);
@@ -46,6 +68,32 @@ void Terminal::error(std::string_view kind, const std::string& message, JSONValu
     members["error"] = std::string(kind);
     members["message"] = message;
     this->document(document);
+}
+
+void Terminal::progress(std::string_view text) {
+    if (text == lastProgress_) {
+        return;
+    }
+    lastProgress_ = std::string(text);
+    std::ostream& out = console_.out();
+    if (!console_.outputIsTerminal()) {
+        out << printable(text) << '\n' << std::flush;
+        return;
+    }
+    std::string shown = printable(text);
+    // One column is left free: a character in the last one makes some terminals wrap.
+    if (auto columns = console_.columns(); columns && *columns >= 2) {
+        shown = fitted(shown, static_cast<std::size_t>(*columns - 1));
+    }
+    out << "\r\033[K" << shown << std::flush;
+    progressOpen_ = true;
+}
+
+void Terminal::endProgress() {
+    if (progressOpen_) {
+        console_.out() << '\n' << std::flush;
+        progressOpen_ = false;
+    }
 }
 
 } // namespace carrowen::cli

@@ -1,18 +1,19 @@
 #pragma once
 
-#include "core/transport/JSONValue.h"
+#include "core/codec/JSONValue.h"
 
-#include <iosfwd>
 #include <string>
 #include <string_view>
 
 namespace carrowen::cli {
 
-// Where a command writes: lines for a person, or one JSON document with `--json`.
-// Errors for a person go to standard error; with `--json` the error is the document.
+class Console;
+
+// How a command writes: lines for a person, or one JSON document with `--json`. Errors for
+// a person go to standard error; with `--json` the error is the document.
 class Terminal {
 public:
-    Terminal(std::ostream& out, std::ostream& err, std::istream& in);
+    explicit Terminal(Console& console);
 
     bool json = false;
 
@@ -26,12 +27,19 @@ public:
     void error(std::string_view kind, const std::string& message,
                JSONValue details = JSONValue::Object{});
 
-    std::istream& input() { return in_; }
+    // A line of progress that the next one replaces: redrawn in place on a terminal (cut to
+    // its width, since clearing wipes one row only), on a line of its own otherwise. The
+    // same line twice is shown once.
+    void progress(std::string_view text);
+    // Ends a line drawn in place; whatever is written next starts on a fresh line.
+    void endProgress();
+
+    Console& console() { return console_; }
 
 private:
-    std::ostream& out_;
-    std::ostream& err_;
-    std::istream& in_;
+    Console& console_;
+    std::string lastProgress_;
+    bool progressOpen_ = false;
 };
 
 // The text with C0 control characters and DEL written as \xNN (tab kept).

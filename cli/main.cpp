@@ -1,100 +1,14 @@
-#include "cli/Command.h"
-#include "cli/Terminal.h"
+#include "cli/CommandLine.h"
+#include "cli/SystemConsole.h"
 #include "core/records/AppLanguage.h"
 
-#include <CLI/CLI.hpp>
-
-#include <iostream>
+#include <string>
+#include <vector>
 
 using namespace carrowen;
-using namespace carrowen::cli;
-
-namespace {
-
-// CLI11's own words in the help, in the user's language.
-void translateHelp(CLI::App& app) {
-    if (AppLanguages::current() != AppLanguage::italian) {
-        return;
-    }
-    auto formatter = app.get_formatter();
-    const std::pair<const char*, const char*> labels[] = {
-        {"Usage", "Uso"},           {"OPTIONS", "OPZIONI"},       {"SUBCOMMAND", "COMANDO"},
-        {"SUBCOMMANDS", "COMANDI"}, {"Positionals", "Argomenti"}, {"REQUIRED", "OBBLIGATORIO"},
-        {"TEXT", "TESTO"},          {"Needs", "Richiede"},        {"Excludes", "Esclude"},
-    };
-    for (const auto& [key, value] : labels) {
-        formatter->label(key, value);
-    }
-}
-
-// A usage mistake in the user's language; CLI11's English detail follows for precision.
-std::string usageMessage(const CLI::ParseError& error) {
-    std::string summary;
-    if (dynamic_cast<const CLI::RequiredError*>(&error)) {
-        summary = L("manca un argomento obbligatorio", "a required argument is missing");
-    } else if (dynamic_cast<const CLI::ExtrasError*>(&error)) {
-        summary = L("argomenti non previsti", "unexpected arguments");
-    } else if (dynamic_cast<const CLI::ArgumentMismatch*>(&error)) {
-        summary = L("numero di valori sbagliato", "wrong number of values");
-    } else {
-        summary = L("uso non valido", "invalid usage");
-    }
-    return "carrowen: " + summary + " (" + error.what() + ")\n" +
-           L("Per l'aiuto: carrowen --help", "For help: carrowen --help");
-}
-
-} // namespace
 
 int main(int argc, char** argv) {
     AppLanguages::setCurrent(AppLanguages::resolve(AppLanguages::preferredFromEnvironment()));
-
-    CLI::App app(L("Passa la rete Wi-Fi del computer a un router da viaggio.",
-                   "Hands the computer's Wi-Fi network to a travel router."),
-                 "carrowen");
-    translateHelp(app);
-    app.option_defaults()->group(L("Opzioni", "Options"));
-    app.set_help_flag("-h,--help", L("Mostra questo aiuto ed esce", "Shows this help and exits"));
-    // Options of the root (--json) are accepted after the subcommand's name too.
-    app.fallthrough();
-    app.require_subcommand(1);
-
-    Terminal terminal(std::cout, std::cerr, std::cin);
-    app.add_flag(
-        "--json", terminal.json,
-        L("Scrive il risultato come JSON su una riga", "Writes the result as JSON on one line"));
-
-    auto commands = makeCommands();
-    std::vector<CLI::App*> declared;
-    for (auto& command : commands) {
-        auto* sub = command->declare(app);
-        sub->group(L("Comandi", "Subcommands"));
-        // A subcommand copies the help flag before the option defaults: group it by hand.
-        if (auto* help = sub->get_help_ptr()) {
-            help->group(L("Opzioni", "Options"));
-        }
-        declared.push_back(sub);
-    }
-
-    try {
-        app.parse(argc, argv);
-    } catch (const CLI::CallForHelp&) {
-        std::cout << app.help();
-        return ExitStatus::success;
-    } catch (const CLI::CallForAllHelp&) {
-        std::cout << app.help("", CLI::AppFormatMode::All);
-        return ExitStatus::success;
-    } catch (const CLI::ParseError& error) {
-        if (error.get_exit_code() == 0) {
-            return app.exit(error);
-        }
-        std::cerr << usageMessage(error) << '\n';
-        return ExitStatus::usage;
-    }
-
-    for (std::size_t i = 0; i < commands.size(); ++i) {
-        if (declared[i]->parsed()) {
-            return commands[i]->run(terminal);
-        }
-    }
-    return ExitStatus::usage;
+    cli::SystemConsole console;
+    return cli::CommandLine::run(std::vector<std::string>(argv + 1, argv + argc), console);
 }

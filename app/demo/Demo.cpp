@@ -1,5 +1,6 @@
 #include "app/demo/Demo.h"
 
+#include "app/assembly/Application.h"
 #include "app/demo/DemoPlatform.h"
 #include "app/demo/DemoPortal.h"
 #include "app/demo/DemoRouter.h"
@@ -14,17 +15,6 @@
 namespace carrowen {
 
 namespace Demo {
-
-Handoff::Timing timing() {
-    Handoff::Timing timing;
-    timing.reachAttempts = 20;
-    timing.pollInterval = 1.5;
-    timing.connectTimeout = 75;
-    timing.failureGrace = 8;
-    timing.rejoinAfter = 10;
-    timing.offWiFiGrace = 20;
-    return timing;
-}
 
 namespace {
 
@@ -66,10 +56,10 @@ Parts build(bool configured, Options options) {
     auto preferences =
         options.preferences ? options.preferences : std::make_shared<MemoryPreferences>();
     erase(*preferences);
-    auto store =
-        std::make_shared<SettingsStore>(preferences, std::make_shared<MemorySecretStore>());
+    auto secrets = std::make_shared<MemorySecretStore>();
     if (configured) {
-        saveRoutersAndHistory(*store, DemoRouter::initialSaved(situation.many));
+        SettingsStore seeding(preferences, secrets);
+        saveRoutersAndHistory(seeding, DemoRouter::initialSaved(situation.many));
     }
 
     auto platform =
@@ -81,11 +71,16 @@ Parts build(bool configured, Options options) {
         return std::make_shared<GLiNetClient>(settings.host, "root", settings.adminPassword,
                                               router);
     };
-    auto sleep = options.sleep ? options.sleep : std::function<void(double)>(Handoff::defaultSleep);
-    auto model = std::make_shared<CarrowenModel>(platform, store, timing(), makeClient, sleep,
-                                                 Handoff::defaultClock, std::function<Date()>(),
-                                                 options.defaultPrompt);
-    return Parts{model, router, platform, store};
+    Application::Pieces pieces{.platform = platform,
+                               .preferences = preferences,
+                               .secrets = secrets,
+                               .makeClient = makeClient,
+                               .defaultPrompt = options.defaultPrompt};
+    if (options.sleep) {
+        pieces.time.sleep = options.sleep;
+    }
+    auto model = Application::makeModel(std::move(pieces));
+    return Parts{model, router, platform, model->store()};
 }
 
 std::shared_ptr<CarrowenModel> makeModel(bool configured, Options options) {

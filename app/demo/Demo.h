@@ -48,9 +48,6 @@ struct Parts {
     std::shared_ptr<SettingsStore> store;
 };
 
-// The same handoff limits as the application's.
-Handoff::Timing timing();
-
 // Builds the demo model. With `configured`, two routers and a history are saved first.
 Parts build(bool configured, Options options = {});
 std::shared_ptr<CarrowenModel> makeModel(bool configured, Options options = {});

@@ -2,7 +2,7 @@
 // default iteration counts. After the run it prints, per scheme, our median time divided by
 // libcrypt's (run with --benchmark_repetitions=N so that medians exist).
 
-#include "core/transport/UnixCrypt.h"
+#include "core/codec/UnixCrypt.h"
 
 #include <benchmark/benchmark.h>
 

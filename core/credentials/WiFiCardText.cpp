@@ -1,7 +1,7 @@
 #include "core/credentials/WiFiCardText.h"
 
-#include "core/credentials/UnicodeText.h"
-#include "core/records/Text.h"
+#include "core/text/Text.h"
+#include "core/text/UnicodeText.h"
 
 #include <algorithm>
 #include <array>

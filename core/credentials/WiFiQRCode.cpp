@@ -1,9 +1,9 @@
 #include "core/credentials/WiFiQRCode.h"
 
-#include "core/credentials/UnicodeText.h"
-#include "core/handoff/HandoffTarget.h"
 #include "core/records/AppLanguage.h"
-#include "core/records/Text.h"
+#include "core/records/HandoffTarget.h"
+#include "core/text/Text.h"
+#include "core/text/UnicodeText.h"
 
 #include <utility>
 #include <vector>
@@ -45,7 +45,7 @@ std::vector<Field> fieldsOf(const std::vector<std::string>& characters, std::siz
     bool escaping = false;
 
     auto finish = [&] {
-        std::string name = UnicodeText::asciiUppercased(trimmedBlanks(key));
+        std::string name = asciiUppercased(trimmedBlanks(key));
         if (!name.empty()) {
             std::size_t first = 0;
             std::size_t end = value.size();
@@ -150,7 +150,7 @@ WiFiQRCode WiFiQRCode::parse(std::string_view text) {
     for (std::size_t i = 0; i < 5; ++i) {
         prefix += characters[i];
     }
-    if (UnicodeText::asciiUppercased(prefix) != "WIFI:") {
+    if (asciiUppercased(prefix) != "WIFI:") {
         throw ParseError::notWiFi();
     }
     auto fields = fieldsOf(characters, 5);
@@ -160,7 +160,7 @@ WiFiQRCode WiFiQRCode::parse(std::string_view text) {
         throw ParseError::missingSSID();
     }
     const std::string* typeValue = firstValue(fields, "T");
-    std::string type = typeValue ? UnicodeText::asciiUppercased(*typeValue) : std::string();
+    std::string type = typeValue ? asciiUppercased(*typeValue) : std::string();
     // An enterprise network needs an identity and a certificate the router cannot be given
     // this way; a code that names an EAP method or an identity is one, whatever its type.
     if (type.find("EAP") != std::string::npos || firstValue(fields, "E") ||
@@ -182,7 +182,7 @@ WiFiQRCode WiFiQRCode::parse(std::string_view text) {
         code.security = CurrentNetwork::Security::secured;
     }
     if (const std::string* hidden = firstValue(fields, "H")) {
-        std::string flag = UnicodeText::asciiUppercased(*hidden);
+        std::string flag = asciiUppercased(*hidden);
         code.isHidden = flag == "TRUE" || flag == "1" || flag == "YES" || flag == "HIDDEN";
     }
     return code;

@@ -1,7 +1,7 @@
 #include "core/drivers/DriverBoundary.h"
 
 #include "core/concurrency/Cancellation.h"
-#include "core/transport/HTTPResponse.h"
+#include "core/text/UTF8.h"
 
 namespace carrowen {
 
@@ -19,9 +19,7 @@ void DriverBoundary::rethrowTranslated(const std::string& displayHost) {
 
 CarrowenError DriverBoundary::unreadableAnswer(const std::string& body) {
     // The start only, made valid UTF-8: enough to recognise a login page or a proxy's error.
-    HTTPResponse start;
-    start.body = body.substr(0, 120);
-    return CarrowenError::badResponse(start.text());
+    return CarrowenError::badResponse(UTF8::repaired(std::string_view(body).substr(0, 120)));
 }
 
 std::string DriverBoundary::displayHost(const URL& url, const std::string& typed) {

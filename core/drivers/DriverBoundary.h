@@ -1,7 +1,7 @@
 #pragma once
 
+#include "core/codec/URL.h"
 #include "core/records/CarrowenError.h"
-#include "core/transport/URL.h"
 
 #include <functional>
 #include <string>

@@ -3,16 +3,12 @@
 #include "core/drivers/asus/AsusClient.h"
 #include "core/drivers/glinet/GLiNetClient.h"
 #include "core/drivers/openwrt/OpenWrtClient.h"
-#include "core/handoff/Handoff.h"
 
 namespace carrowen {
 
 std::shared_ptr<RouterDriver> RouterDrivers::make(const RouterSettings& settings,
                                                   std::shared_ptr<CurlTransport> transport,
                                                   std::function<void(double)> sleep) {
-    if (!sleep) {
-        sleep = &Handoff::defaultSleep;
-    }
     switch (settings.kind) {
     case RouterKind::glinet:
         return std::make_shared<GLiNetClient>(settings.host, "root", settings.adminPassword,
@@ -27,12 +23,6 @@ std::shared_ptr<RouterDriver> RouterDrivers::make(const RouterSettings& settings
                                             std::move(sleep));
     }
     return nullptr;
-}
-
-// A new transport for every client: no cookies, cached answers or sign-ins carry over from
-// one handoff or refresh to the next.
-std::shared_ptr<RouterDriver> Handoff::defaultClient(const RouterSettings& settings) {
-    return RouterDrivers::make(settings, std::make_shared<CurlTransport>());
 }
 
 } // namespace carrowen

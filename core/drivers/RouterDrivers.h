@@ -10,11 +10,13 @@
 namespace carrowen {
 
 // Picks the client of a router's family. The engine and the model never build a client
-// themselves; they are given Handoff::defaultClient, which calls this with a new transport.
+// themselves; they are given a factory, and the application's calls this with a new
+// transport each time.
 namespace RouterDrivers {
 // GL.iNet always signs in as "root", whatever the settings say; OpenWrt and ASUS use the
-// configured user name and wait between their steps with `sleep` (the engine's default
-// sleep when none is given). Every call returns a new client with its own sign-in state.
+// configured user name and wait between their steps with `sleep` (a wait that the running
+// operation's cancellation cuts short when none is given). Every call returns a new client with its
+// own sign-in state.
 std::shared_ptr<RouterDriver> make(const RouterSettings& settings,
                                    std::shared_ptr<CurlTransport> transport,
                                    std::function<void(double)> sleep = nullptr);

@@ -3,7 +3,7 @@
 #include "core/concurrency/Cancellation.h"
 #include "core/credentials/MACAddress.h"
 #include "core/drivers/RouterDriver.h"
-#include "core/records/Text.h"
+#include "core/text/Text.h"
 
 #include <algorithm>
 #include <cmath>

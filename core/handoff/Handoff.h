@@ -2,8 +2,8 @@
 
 #include "core/handoff/HandoffResult.h"
 #include "core/handoff/HandoffStep.h"
-#include "core/handoff/HandoffTarget.h"
 #include "core/handoff/WiFiPlatform.h"
+#include "core/records/HandoffTarget.h"
 #include "core/records/RouterSettings.h"
 
 #include <functional>
@@ -47,8 +47,6 @@ struct Handoff {
     // Monotonic seconds; only differences are used.
     std::function<double()> clock;
 
-    // The application's driver factory: a fresh transport per call, then the family's client.
-    static std::shared_ptr<RouterDriver> defaultClient(const RouterSettings& settings);
     // Returns at once for zero or less; ends early with CancellationError on cancellation.
     static void defaultSleep(double seconds);
     // Seconds since boot, unaffected by changes of the wall clock.

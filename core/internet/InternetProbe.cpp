@@ -1,9 +1,10 @@
 #include "core/internet/InternetProbe.h"
 
+#include "core/codec/URL.h"
 #include "core/concurrency/Cancellation.h"
+#include "core/text/Text.h"
 #include "core/transport/CurlExchange.h"
 #include "core/transport/TransportError.h"
-#include "core/transport/URL.h"
 
 #include <curl/curl.h>
 
@@ -33,23 +34,15 @@ std::size_t collectBody(char* data, std::size_t size, std::size_t count, void* c
     return length;
 }
 
-bool startsWithIgnoringCase(std::string_view text, std::string_view prefix) {
-    return text.size() >= prefix.size() &&
-           std::equal(prefix.begin(), prefix.end(), text.begin(), [](char a, char b) {
-               return std::tolower(static_cast<unsigned char>(a)) ==
-                      std::tolower(static_cast<unsigned char>(b));
-           });
-}
-
 // Only the final answer's Location counts: a status line starts a new header block
 // (after an interim 100 Continue, for instance).
 std::size_t collectHeader(char* data, std::size_t size, std::size_t count, void* context) {
     auto& exchange = *static_cast<Exchange*>(context);
     const std::size_t length = size * count;
     std::string_view line(data, length);
-    if (startsWithIgnoringCase(line, "HTTP/")) {
+    if (startsWithIgnoringASCIICase(line, "HTTP/")) {
         exchange.location.reset();
-    } else if (startsWithIgnoringCase(line, "location:")) {
+    } else if (startsWithIgnoringASCIICase(line, "location:")) {
         exchange.location = std::string(CurlExchange::trimmedField(line.substr(9)));
     }
     return length;
@@ -60,15 +53,6 @@ long milliseconds(double seconds) {
         return 1;
     }
     return static_cast<long>(std::min(std::ceil(seconds * 1000), 24.0 * 3600 * 1000));
-}
-
-bool containsIgnoringCase(std::string_view text, std::string_view needle) {
-    auto found =
-        std::search(text.begin(), text.end(), needle.begin(), needle.end(), [](char a, char b) {
-            return std::tolower(static_cast<unsigned char>(a)) ==
-                   std::tolower(static_cast<unsigned char>(b));
-        });
-    return found != text.end();
 }
 
 } // namespace
@@ -150,8 +134,8 @@ InternetCheck InternetProbe::interpret(int status, const std::optional<std::stri
     if (status == 200) {
         // The marker is ASCII, so comparing bytes without regard to ASCII case finds it in
         // any valid or invalid UTF-8 around it.
-        return containsIgnoringCase(body, successMarker) ? InternetCheck::online()
-                                                         : InternetCheck::loginRequired();
+        return containsIgnoringASCIICase(body, successMarker) ? InternetCheck::online()
+                                                              : InternetCheck::loginRequired();
     }
     return InternetCheck::loginRequired();
 }

@@ -2,7 +2,7 @@
 
 #include "core/internet/InternetProbe.h"
 #include "core/records/AppLanguage.h"
-#include "core/records/Text.h"
+#include "core/text/Text.h"
 
 #include <algorithm>
 #include <cstddef>

@@ -1,12 +1,12 @@
 #pragma once
 
 #include "core/drivers/VPNStatus.h"
-#include "core/handoff/HandoffTarget.h"
 #include "core/internet/InternetCheck.h"
 #include "core/model/ModelPhase.h"
 #include "core/model/RouterState.h"
 #include "core/records/CarrowenError.h"
 #include "core/records/CurrentNetwork.h"
+#include "core/records/HandoffTarget.h"
 #include "core/records/KnownNetwork.h"
 #include "core/records/RouterSettings.h"
 #include "core/records/RouterSnapshot.h"

@@ -1,5 +1,7 @@
 #include "core/records/AppLanguage.h"
 
+#include "core/text/Text.h"
+
 #include <atomic>
 #include <cctype>
 #include <cstdlib>
@@ -10,13 +12,6 @@ namespace {
 // Italian until the host resolves the user's language at start-up.
 std::atomic<AppLanguage> currentLanguage{AppLanguage::italian};
 
-std::string lowercased(std::string_view text) {
-    std::string out(text);
-    for (char& c : out) {
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    }
-    return out;
-}
 } // namespace
 
 std::string_view AppLanguages::rawValue(AppLanguage language) {
@@ -27,8 +22,8 @@ AppLanguage AppLanguages::resolve(const std::vector<std::string>& preferred) {
     if (preferred.empty()) {
         return AppLanguage::english;
     }
-    return lowercased(preferred.front()).starts_with("it") ? AppLanguage::italian
-                                                           : AppLanguage::english;
+    return asciiLowercased(preferred.front()).starts_with("it") ? AppLanguage::italian
+                                                                : AppLanguage::english;
 }
 
 std::vector<std::string> AppLanguages::preferredFromEnvironment() {

@@ -1,7 +1,7 @@
 #include "core/records/RepeaterStatus.h"
 
+#include "core/codec/JSONValue.h"
 #include "core/records/AppLanguage.h"
-#include "core/transport/JSONValue.h"
 
 namespace carrowen {
 

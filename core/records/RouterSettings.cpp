@@ -1,8 +1,8 @@
 #include "core/records/RouterSettings.h"
 
-#include "core/records/Text.h"
-#include "core/transport/HTTPEndpoint.h"
-#include "core/transport/JSONValue.h"
+#include "core/codec/HTTPEndpoint.h"
+#include "core/codec/JSONValue.h"
+#include "core/text/Text.h"
 
 #include <cstdio>
 #include <random>

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "core/codec/URL.h"
 #include "core/records/RouterKind.h"
-#include "core/transport/URL.h"
 
 #include <optional>
 #include <string>

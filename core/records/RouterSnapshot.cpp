@@ -1,6 +1,6 @@
 #include "core/records/RouterSnapshot.h"
 
-#include "core/transport/JSONValue.h"
+#include "core/codec/JSONValue.h"
 
 #include <cmath>
 

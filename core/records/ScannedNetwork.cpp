@@ -1,6 +1,6 @@
 #include "core/records/ScannedNetwork.h"
 
-#include "core/transport/JSONValue.h"
+#include "core/codec/JSONValue.h"
 
 namespace carrowen {
 

@@ -1,6 +1,6 @@
 #include "core/settings/FilePreferences.h"
 
-#include "core/transport/Base64.h"
+#include "core/codec/Base64.h"
 
 #include <nlohmann/json.hpp>
 

@@ -1,6 +1,6 @@
 #include "core/settings/PreferencesStore.h"
 
-#include "core/transport/Base64.h"
+#include "core/codec/Base64.h"
 
 namespace carrowen {
 

@@ -1,6 +1,7 @@
 #include "core/settings/SettingsStore.h"
 
-#include "core/transport/JSONValue.h"
+#include "core/codec/JSONValue.h"
+#include "core/text/UTF8.h"
 
 #include <algorithm>
 #include <cmath>
@@ -23,53 +24,11 @@ constexpr std::string_view oldWifiSSIDKey = "router.wifiSSID";
 // snapshot is unreadable rather than overflowing.
 constexpr double largestSnapshotSeconds = 4e9;
 
-bool startsWith(std::string_view text, std::string_view prefix) {
-    return text.substr(0, prefix.size()) == prefix;
-}
-
 std::string joined(std::string_view a, std::string_view b) {
     std::string result;
     result.reserve(a.size() + b.size());
     result.append(a).append(b);
     return result;
-}
-
-// Bytes as UTF-8 text, each byte that does not start a valid sequence replaced by U+FFFD.
-std::string repairedUTF8(std::string_view bytes) {
-    std::string out;
-    out.reserve(bytes.size());
-    std::size_t i = 0;
-    while (i < bytes.size()) {
-        const auto c = static_cast<unsigned char>(bytes[i]);
-        std::size_t length = 0;
-        unsigned minimum = 0;
-        unsigned code = 0;
-        if (c < 0x80) {
-            out += static_cast<char>(c);
-            ++i;
-            continue;
-        } else if ((c & 0xE0) == 0xC0) {
-            length = 2, minimum = 0x80, code = c & 0x1F;
-        } else if ((c & 0xF0) == 0xE0) {
-            length = 3, minimum = 0x800, code = c & 0x0F;
-        } else if ((c & 0xF8) == 0xF0) {
-            length = 4, minimum = 0x10000, code = c & 0x07;
-        }
-        bool valid = length != 0 && i + length <= bytes.size();
-        for (std::size_t k = 1; valid && k < length; ++k) {
-            const auto next = static_cast<unsigned char>(bytes[i + k]);
-            valid = (next & 0xC0) == 0x80;
-            code = (code << 6) | (next & 0x3F);
-        }
-        if (valid && code >= minimum && code <= 0x10FFFF && (code < 0xD800 || code > 0xDFFF)) {
-            out.append(bytes.substr(i, length));
-            i += length;
-        } else {
-            out += "\xEF\xBF\xBD";
-            ++i;
-        }
-    }
-    return out;
 }
 
 std::string encodeArray(const std::vector<std::string>& array) {
@@ -160,7 +119,7 @@ bool SettingsStore::isSynced(std::string_view key) {
         return true;
     }
     for (std::string_view base : {knownSSIDsKey, recentSSIDsKey, lastSnapshotKey}) {
-        if (key.size() > base.size() && startsWith(key, base) && key[base.size()] == '.') {
+        if (key.size() > base.size() && key.starts_with(base) && key[base.size()] == '.') {
             return true;
         }
     }
@@ -463,9 +422,9 @@ void SettingsStore::migrateSingleRouter() {
 // Cloud mirroring ------------------------------------------------------------------------
 
 std::optional<std::string> SettingsStore::localText(std::string_view key) const {
-    if (key == routersListKey || startsWith(key, joined(lastSnapshotKey, "."))) {
+    if (key == routersListKey || key.starts_with(joined(lastSnapshotKey, "."))) {
         auto data = defaults_->data(key);
-        return data ? std::optional(repairedUTF8(*data)) : std::nullopt;
+        return data ? std::optional(UTF8::repaired(*data)) : std::nullopt;
     }
     auto array = defaults_->stringArray(key);
     return array ? std::optional(encodeArray(*array)) : std::nullopt;
@@ -476,7 +435,7 @@ void SettingsStore::setLocal(std::string_view key, const std::optional<std::stri
         defaults_->remove(key);
         return;
     }
-    if (key == routersListKey || startsWith(key, joined(lastSnapshotKey, "."))) {
+    if (key == routersListKey || key.starts_with(joined(lastSnapshotKey, "."))) {
         defaults_->setData(key, *text);
         return;
     }
@@ -594,7 +553,7 @@ void SettingsStore::attach(std::shared_ptr<CloudStore> cloud) {
     }
     keys.emplace_back(ignoredSSIDsKey);
     for (const auto& key : keys) {
-        if (startsWith(key, joined(lastSnapshotKey, "."))) {
+        if (key.starts_with(joined(lastSnapshotKey, "."))) {
             mergeSnapshot(key);
             continue;
         }
@@ -639,7 +598,7 @@ bool SettingsStore::cloudDidChange(const std::vector<std::string>& keys) {
         if (key == routersListKey || key == deletedRoutersKey || !isSynced(key)) {
             continue;
         }
-        if (startsWith(key, joined(lastSnapshotKey, "."))) {
+        if (key.starts_with(joined(lastSnapshotKey, "."))) {
             changed = mergeSnapshot(key) || changed;
             continue;
         }

@@ -1,6 +1,7 @@
 #include "core/settings/StoredRouter.h"
 
-#include "core/transport/JSONValue.h"
+#include "core/codec/JSONValue.h"
+#include "core/text/Text.h"
 
 #include <cctype>
 
@@ -17,9 +18,8 @@ std::optional<std::string> canonicalUUID(std::string_view text) {
         if (dash ? c != '-' : std::isxdigit(c) == 0) {
             return std::nullopt;
         }
-        result[i] = static_cast<char>(std::toupper(c));
     }
-    return result;
+    return asciiUppercased(result);
 }
 
 StoredRouter StoredRouter::from(const RouterSettings& settings) {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/transport/URL.h"
+#include "core/codec/URL.h"
 
 #include <map>
 #include <optional>

@@ -1,8 +1,8 @@
+#include "core/codec/Base64.h"
+#include "core/codec/PercentEncoding.h"
 #include "core/drivers/asus/AsusClient.h"
 #include "core/records/AppLanguage.h"
-#include "core/transport/Base64.h"
 #include "core/transport/CurlTransport.h"
-#include "core/transport/PercentEncoding.h"
 #include "tools/asus/AsusSimulator.h"
 
 #include <gtest/gtest.h>

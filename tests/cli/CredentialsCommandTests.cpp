@@ -1,40 +1,28 @@
-#include "core/transport/JSONValue.h"
-#include "tests/cli/CommandRun.h"
+#include "core/codec/JSONValue.h"
+#include "tests/support/CommandRun.h"
+#include "tests/support/JSONMember.h"
+#include "tests/support/TemporaryDirectory.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <unistd.h>
 
 using namespace carrowen;
-using carrowen::testing::runCarrowen;
+using carrowen::testing::CommandRun;
+using carrowen::testing::jsonMember;
 
 namespace {
 
-const std::map<std::string, std::string> italian = {{"LANG", "it_IT.UTF-8"}};
+constexpr AppLanguage italian = AppLanguage::italian;
 
-// A file with the given text that is removed when the test ends.
-class TextFile {
-public:
-    explicit TextFile(const std::string& text) {
-        path_ = std::filesystem::temp_directory_path() /
-                ("carrowen-card-" + std::to_string(::getpid()) + "-" + std::to_string(counter++) +
-                 ".txt");
-        std::ofstream(path_) << text;
-    }
-    ~TextFile() { std::filesystem::remove(path_); }
-    std::string path() const { return path_.string(); }
-
-private:
-    static inline int counter = 0;
-    std::filesystem::path path_;
-};
+CommandRun runCarrowen(const std::vector<std::string>& arguments, std::string input = {},
+                       AppLanguage language = AppLanguage::english) {
+    return carrowen::testing::runCommand(arguments,
+                                         {.input = std::move(input), .language = language});
+}
 
 std::string member(const JSONValue& document, const char* key) {
-    const JSONValue* value = document[key];
-    return value ? value->serialized() : "(missing)";
+    return jsonMember(document, key);
 }
 
 } // namespace
@@ -134,8 +122,10 @@ TEST(QRCommand, ReadFailuresExitWithOneInTheUsersLanguage) {
 }
 
 TEST(CardCommand, ReadsAFileOrStandardInput) {
-    TextFile card("Benvenuti\r\nWiFi: H0TEL_R0MA\r\nPassword\r\n«bella2024»;\r\n");
-    auto run = runCarrowen({"card", card.path(), "--nearby", "Cafe", "--nearby", "Hotel Roma"});
+    carrowen::testing::TemporaryDirectory directory;
+    const std::string card = directory.write(
+        "card.txt", "Benvenuti\r\nWiFi: H0TEL_R0MA\r\nPassword\r\n«bella2024»;\r\n");
+    auto run = runCarrowen({"card", card, "--nearby", "Cafe", "--nearby", "Hotel Roma"});
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.out, "Network: «Hotel Roma»\nSecurity: Protected\n"
                        "Password: found (not shown: --show-password shows it)\n");
@@ -149,7 +139,7 @@ TEST(CardCommand, ReadsAFileOrStandardInput) {
     EXPECT_EQ(member(document, "complete"), "false");
     EXPECT_EQ(member(document, "passwordFound"), "false");
 
-    auto shown = runCarrowen({"--json", "card", card.path(), "--show-password"});
+    auto shown = runCarrowen({"--json", "card", card, "--show-password"});
     ASSERT_EQ(shown.status, 0) << shown.err;
     auto full = JSONValue::parse(shown.out);
     EXPECT_EQ(member(full, "ssid"), R"("H0TEL_R0MA")");
@@ -220,10 +210,10 @@ TEST(Command, UsageMistakesExitWithTwo) {
 TEST(Command, HelpForEveryCommand) {
     struct Case {
         std::vector<std::string> arguments;
-        std::map<std::string, std::string> environment;
+        AppLanguage language;
         std::vector<std::string> mentions;
     };
-    const std::map<std::string, std::string> english = {{"LANG", "en_US.UTF-8"}};
+    constexpr AppLanguage english = AppLanguage::english;
     const Case cases[] = {
         {{"--help"}, english, {"Usage: carrowen", "qr", "card", "--json"}},
         {{"qr", "--help"}, english, {"Usage: carrowen qr", "TEXT", "--show-password"}},
@@ -232,7 +222,7 @@ TEST(Command, HelpForEveryCommand) {
         {{"card", "--help"}, italian, {"Uso: carrowen card", "Una rete nei paraggi"}},
     };
     for (const auto& c : cases) {
-        auto run = runCarrowen(c.arguments, "", c.environment);
+        auto run = runCarrowen(c.arguments, "", c.language);
         EXPECT_EQ(run.status, 0);
         for (const auto& text : c.mentions) {
             EXPECT_NE(run.out.find(text), std::string::npos) << text << " in:\n" << run.out;

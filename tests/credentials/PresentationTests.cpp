@@ -1,7 +1,7 @@
 #include "core/presentation/HotelLoginText.h"
 #include "core/presentation/PanelText.h"
 #include "core/presentation/RelativeDate.h"
-#include "tests/credentials/LanguageGuard.h"
+#include "tests/support/LanguageGuard.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "core/credentials/WiFiQRCode.h"
-#include "core/handoff/HandoffTarget.h"
-#include "tests/credentials/LanguageGuard.h"
+#include "core/records/HandoffTarget.h"
+#include "tests/support/LanguageGuard.h"
 
 #include <gtest/gtest.h>
 

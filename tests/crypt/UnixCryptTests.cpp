@@ -1,5 +1,5 @@
+#include "core/codec/UnixCrypt.h"
 #include "core/concurrency/Cancellation.h"
-#include "core/transport/UnixCrypt.h"
 
 #include <gtest/gtest.h>
 

@@ -7,6 +7,8 @@
 #include "core/records/AppLanguage.h"
 #include "core/settings/FilePreferences.h"
 #include "core/settings/MemoryPreferences.h"
+#include "tests/support/EnvironmentSetting.h"
+#include "tests/support/TemporaryDirectory.h"
 
 #include <gtest/gtest.h>
 
@@ -128,12 +130,8 @@ TEST_F(DemoModelFixture, TheHandoffJoinsTheRouterWiFiThenHandsTheHotelOver) {
 
 TEST(DemoSettingsTests, NothingReachesTheUsersOwnSettings) {
     AppLanguages::setCurrent(AppLanguage::english);
-    const auto home = std::filesystem::temp_directory_path() /
-                      ("carrowen-demo-home-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(home);
-    const char* savedConfig = std::getenv("XDG_CONFIG_HOME");
-    const std::string previous = savedConfig != nullptr ? savedConfig : "";
-    ::setenv("XDG_CONFIG_HOME", home.c_str(), 1);
+    const carrowen::testing::TemporaryDirectory home;
+    const carrowen::testing::EnvironmentSetting config("XDG_CONFIG_HOME", home.path().string());
 
     Demo::Options options;
     options.situation = {};
@@ -143,13 +141,7 @@ TEST(DemoSettingsTests, NothingReachesTheUsersOwnSettings) {
     ASSERT_TRUE(model->handOff());
     model->setVPN(false);
 
-    EXPECT_TRUE(std::filesystem::is_empty(home));
-    if (savedConfig != nullptr) {
-        ::setenv("XDG_CONFIG_HOME", previous.c_str(), 1);
-    } else {
-        ::unsetenv("XDG_CONFIG_HOME");
-    }
-    std::filesystem::remove_all(home);
+    EXPECT_TRUE(std::filesystem::is_empty(home.path()));
 }
 
 TEST_F(DemoModelFixture, WithoutAKnownPasswordTheHandoffAsks) {
@@ -207,15 +199,13 @@ TEST_F(DemoModelFixture, ASignInFromTheStartMeansBeingOnTheRouter) {
 TEST(DemoSessionTests, LeavingAndStartingAgainRestoresTheInitialState) {
     AppLanguages::setCurrent(AppLanguage::english);
     // A file domain, so that whatever the first demo wrote is really there the second time.
-    const auto directory = std::filesystem::temp_directory_path() /
-                           ("carrowen-demo-session-" + std::to_string(::getpid()));
-    std::filesystem::remove_all(directory);
+    const carrowen::testing::TemporaryDirectory directory;
     Demo::Options options;
     options.situation = {};
     options.portal = std::make_shared<DemoPortal>();
     options.sleep = [](double) {};
     options.preferences =
-        std::make_shared<FilePreferences>(directory, std::string(Demo::preferencesDomain));
+        std::make_shared<FilePreferences>(directory.path(), std::string(Demo::preferencesDomain));
     DemoSession session(options);
 
     int announcements = 0;
@@ -246,7 +236,6 @@ TEST(DemoSessionTests, LeavingAndStartingAgainRestoresTheInitialState) {
     EXPECT_EQ(second->store()->rememberedPassword("Hotel Roma"), std::nullopt);
     EXPECT_EQ(announcements, 3);
     session.stop();
-    std::filesystem::remove_all(directory);
 }
 
 } // namespace

@@ -1,8 +1,8 @@
+#include "app/assembly/Application.h"
 #include "core/drivers/RouterDrivers.h"
 #include "core/drivers/asus/AsusClient.h"
 #include "core/drivers/glinet/GLiNetClient.h"
 #include "core/drivers/openwrt/OpenWrtClient.h"
-#include "core/handoff/Handoff.h"
 #include "core/records/AppLanguage.h"
 #include "tools/asus/AsusSimulator.h"
 #include "tools/openwrt/OpenWrtSimulator.h"
@@ -30,7 +30,7 @@ TEST(RouterDrivers, EachFamilyGetsItsClientAndFactoryAddress) {
                           {RouterKind::openwrt, "192.168.1.1"},
                           {RouterKind::asus, "192.168.50.1"}};
     for (const auto& c : cases) {
-        auto client = Handoff::defaultClient(router(c.kind, "", "root"));
+        auto client = Application::defaultClient(router(c.kind, "", "root"));
         ASSERT_TRUE(client);
         EXPECT_EQ(client->displayHost(), c.displayHost);
         EXPECT_EQ(dynamic_cast<GLiNetClient*>(client.get()) != nullptr,
@@ -39,7 +39,7 @@ TEST(RouterDrivers, EachFamilyGetsItsClientAndFactoryAddress) {
                   c.kind == RouterKind::openwrt);
         EXPECT_EQ(dynamic_cast<AsusClient*>(client.get()) != nullptr, c.kind == RouterKind::asus);
     }
-    auto asus = Handoff::defaultClient(router(RouterKind::asus, " 10.0.0.5:8080 ", "admin"));
+    auto asus = Application::defaultClient(router(RouterKind::asus, " 10.0.0.5:8080 ", "admin"));
     EXPECT_EQ(dynamic_cast<AsusClient&>(*asus).base().absoluteString(), "http://10.0.0.5:8080/");
 }
 
@@ -54,7 +54,7 @@ TEST(RouterDrivers, GLiNetAlwaysSignsInAsRoot) {
                              "application/json");
     });
     server.start();
-    auto client = Handoff::defaultClient(router(RouterKind::glinet, server.baseURL(), "admin"));
+    auto client = Application::defaultClient(router(RouterKind::glinet, server.baseURL(), "admin"));
     EXPECT_THROW(client->login(), CarrowenError);
     server.stop();
 
@@ -76,8 +76,8 @@ TEST(RouterDrivers, TwoDefaultClientsShareNoSignIn) {
     tools::AsusSimulator asus(options);
     asus.start();
     auto settings = router(RouterKind::asus, asus.baseURL(), "boss", "asus-secret");
-    auto first = Handoff::defaultClient(settings);
-    auto second = Handoff::defaultClient(settings);
+    auto first = Application::defaultClient(settings);
+    auto second = Application::defaultClient(settings);
     EXPECT_NE(first, second);
     first->repeaterStatus();
     second->repeaterStatus();
@@ -97,8 +97,8 @@ TEST(RouterDrivers, TwoDefaultClientsShareNoSignIn) {
     tools::OpenWrtSimulator openwrt(openwrtOptions);
     openwrt.start();
     auto ubus = router(RouterKind::openwrt, openwrt.baseURL(), "operator", "openwrt-secret");
-    Handoff::defaultClient(ubus)->savedNetworks();
-    Handoff::defaultClient(ubus)->savedNetworks();
+    Application::defaultClient(ubus)->savedNetworks();
+    Application::defaultClient(ubus)->savedNetworks();
     int logins = 0;
     for (const auto& request : openwrt.received()) {
         logins += request.body.serialized().find("\"login\"") != std::string::npos;

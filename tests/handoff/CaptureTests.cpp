@@ -1,9 +1,11 @@
 #include "tests/handoff/HandoffFixture.h"
+#include "tests/support/ErrorOf.h"
 
 namespace carrowen::testing {
 namespace {
 
 using Capture = HandoffTest;
+using carrowen::testing::errorOf;
 
 struct PasswordCase {
     const char* name;
@@ -72,34 +74,22 @@ TEST_F(Capture, PasswordComesFromMemoryThenHostThenUser) {
 TEST_F(Capture, RefusesWhenOffWiFiOrOnTheRouter) {
     platform->leaveWiFi();
     auto none = [](const std::string&) { return std::optional<std::string>(); };
-    try {
-        handoff().captureCurrentNetwork(none, none, false, {});
-        ADD_FAILURE() << "captured without Wi-Fi";
-    } catch (const CarrowenError& error) {
-        EXPECT_EQ(error, CarrowenError::notOnWiFi());
-    }
+    EXPECT_EQ(errorOf([&] { handoff().captureCurrentNetwork(none, none, false, {}); }),
+              CarrowenError::notOnWiFi());
 
     // The configured name carries blanks a user typed; the current name is compared as is.
     settings.wifiSSID = " Beryl-5G \n";
     platform->joinNetwork("Beryl-5G");
-    try {
-        handoff().captureCurrentNetwork(none, none, false, {});
-        ADD_FAILURE() << "captured the router's own Wi-Fi";
-    } catch (const CarrowenError& error) {
-        EXPECT_EQ(error, CarrowenError::alreadyOnRouter("Beryl-5G"));
-    }
+    EXPECT_EQ(errorOf([&] { handoff().captureCurrentNetwork(none, none, false, {}); }),
+              CarrowenError::alreadyOnRouter("Beryl-5G"));
     platform->joinNetwork("beryl-5g");
     EXPECT_EQ(handoff().captureCurrentNetwork(none, none, false, {}).ssid, "beryl-5g");
 }
 
 TEST_F(Capture, HostErrorPassesUnchanged) {
     platform->networkError = CarrowenError::locationDenied();
-    try {
-        handoff().captureCurrentNetwork({}, {}, false, {});
-        ADD_FAILURE() << "captured without reading the network";
-    } catch (const CarrowenError& error) {
-        EXPECT_EQ(error, CarrowenError::locationDenied());
-    }
+    EXPECT_EQ(errorOf([&] { handoff().captureCurrentNetwork({}, {}, false, {}); }),
+              CarrowenError::locationDenied());
 }
 
 TEST_F(Capture, ClonedMACIsNormalisedOrLeftOut) {
@@ -120,18 +110,13 @@ TEST_F(Capture, ClonedMACIsNormalisedOrLeftOut) {
 TEST_F(Capture, CancelledPromptEndsWithCancelledError) {
     std::stop_source stop;
     CancellationScope scope(stop.get_token());
-    try {
-        handoff().captureCurrentNetwork({},
-                                        [&](const std::string&) -> std::optional<std::string> {
-                                            stop.request_stop();
-                                            Cancellation::checkCancelled();
-                                            return "never";
-                                        },
-                                        false, {});
-        ADD_FAILURE() << "capture went on after cancellation";
-    } catch (const CarrowenError& error) {
-        EXPECT_EQ(error, CarrowenError::cancelled());
-    }
+    const auto prompt = [&](const std::string&) -> std::optional<std::string> {
+        stop.request_stop();
+        Cancellation::checkCancelled();
+        return "never";
+    };
+    EXPECT_EQ(errorOf([&] { handoff().captureCurrentNetwork({}, prompt, false, {}); }),
+              CarrowenError::cancelled());
 }
 
 } // namespace

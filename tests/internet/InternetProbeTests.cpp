@@ -1,6 +1,6 @@
+#include "core/codec/URL.h"
 #include "core/concurrency/Cancellation.h"
 #include "core/internet/InternetProbe.h"
-#include "core/transport/URL.h"
 #include "tools/loopback/LoopbackServer.h"
 
 #include <gtest/gtest.h>

@@ -30,6 +30,17 @@ TEST(ModelStateDerived, RouterWiFiNameIsComparedTrimmed) {
     state = withRouterWiFi("  ");
     state.currentNetwork = network("");
     EXPECT_FALSE(state.isOnRouterWiFi()) << "a blank router name matches nothing";
+
+    // A name pasted from a web page or a document can carry Unicode white space at its ends.
+    for (const char* pasted :
+         {"Travel-Router\u00A0", "Travel-Router\u2028", "\u3000Travel-Router\u202F\r\n"}) {
+        state = withRouterWiFi(pasted);
+        state.currentNetwork = network("Travel-Router");
+        EXPECT_TRUE(state.isOnRouterWiFi()) << pasted;
+    }
+    state = withRouterWiFi("\u00A0\u2029");
+    state.currentNetwork = network("");
+    EXPECT_FALSE(state.isOnRouterWiFi()) << "a name of white space only matches nothing";
 }
 
 TEST(ModelStateDerived, CandidateFollowsPendingTargetOnlyWhereTheUserSeesIt) {

@@ -1,5 +1,6 @@
 #include "core/records/AppLanguage.h"
 #include "core/records/CarrowenError.h"
+#include "tests/support/LanguageGuard.h"
 
 #include <gtest/gtest.h>
 
@@ -7,12 +8,7 @@
 
 using namespace carrowen;
 
-namespace {
-struct LanguageGuard {
-    AppLanguage saved = AppLanguages::current();
-    ~LanguageGuard() { AppLanguages::setCurrent(saved); }
-};
-} // namespace
+using carrowen::testing::LanguageGuard;
 
 TEST(AppLanguage, ResolvesFromFirstPreferredEntry) {
     struct Case {

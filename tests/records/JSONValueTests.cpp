@@ -1,4 +1,4 @@
-#include "core/transport/JSONValue.h"
+#include "core/codec/JSONValue.h"
 
 #include <gtest/gtest.h>
 

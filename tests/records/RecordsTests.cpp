@@ -1,10 +1,11 @@
+#include "core/codec/HTTPEndpoint.h"
+#include "core/codec/JSONValue.h"
 #include "core/drivers/RouterDriver.h"
 #include "core/records/AppLanguage.h"
 #include "core/records/RouterSettings.h"
 #include "core/records/RouterSnapshot.h"
-#include "core/transport/HTTPEndpoint.h"
 #include "core/transport/HTTPResponse.h"
-#include "core/transport/JSONValue.h"
+#include "tests/support/ErrorOf.h"
 
 #include <gtest/gtest.h>
 
@@ -154,13 +155,9 @@ TEST_F(Records, DriverDefaults) {
     base.connect("Hotel", std::nullopt, false, std::string("3C:22:FB:01:AB:9E"));
     EXPECT_EQ(driver.connectedMAC, std::nullopt);
     EXPECT_EQ(base.vpnStatus(), std::nullopt);
-    try {
-        base.setVPN(true);
-        FAIL() << "setVPN should fail";
-    } catch (const CarrowenError& error) {
-        EXPECT_EQ(error, CarrowenError::vpnUnavailable());
-        EXPECT_EQ(error.recovery(), CarrowenError::Recovery::none);
-    }
+    const CarrowenError error = carrowen::testing::errorOf([&] { base.setVPN(true); });
+    EXPECT_EQ(error, CarrowenError::vpnUnavailable());
+    EXPECT_EQ(error.recovery(), CarrowenError::Recovery::none);
     EXPECT_TRUE(base.managesSavedNetworks());
     EXPECT_EQ(base.handoffTimeout(), 0);
 }

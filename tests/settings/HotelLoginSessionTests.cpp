@@ -1,5 +1,5 @@
+#include "core/codec/JSONValue.h"
 #include "core/internet/HotelLoginSession.h"
-#include "core/transport/JSONValue.h"
 
 #include <gtest/gtest.h>
 

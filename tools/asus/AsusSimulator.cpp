@@ -1,7 +1,7 @@
 #include "tools/asus/AsusSimulator.h"
 
-#include "core/transport/Base64.h"
-#include "core/transport/PercentEncoding.h"
+#include "core/codec/Base64.h"
+#include "core/codec/PercentEncoding.h"
 
 #include <chrono>
 #include <cstdio>

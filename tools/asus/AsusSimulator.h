@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/transport/JSONValue.h"
+#include "core/codec/JSONValue.h"
 #include "tools/loopback/LoopbackServer.h"
 
 #include <functional>

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "core/codec/JSONValue.h"
 #include "core/records/SavedNetwork.h"
-#include "core/transport/JSONValue.h"
 #include "tools/loopback/LoopbackServer.h"
 
 #include <chrono>

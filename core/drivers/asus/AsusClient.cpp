@@ -1,10 +1,11 @@
 #include "core/drivers/asus/AsusClient.h"
 
+#include "core/codec/Base64.h"
+#include "core/codec/HTTPEndpoint.h"
+#include "core/codec/PercentEncoding.h"
 #include "core/drivers/DriverBoundary.h"
 #include "core/records/AppLanguage.h"
-#include "core/transport/Base64.h"
-#include "core/transport/HTTPEndpoint.h"
-#include "core/transport/PercentEncoding.h"
+#include "core/text/Text.h"
 
 #include <algorithm>
 #include <cctype>
@@ -12,12 +13,6 @@
 namespace carrowen {
 
 namespace {
-
-std::string upper(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-    return text;
-}
 
 bool has(const std::string& text, const char* part) {
     return text.find(part) != std::string::npos;
@@ -220,8 +215,8 @@ RepeaterStatus AsusClient::repeaterStatus() {
 
 std::pair<std::string, std::string> AsusClient::security(const std::string& auth,
                                                          const std::string& encryption) {
-    const std::string a = upper(auth);
-    const std::string e = upper(encryption);
+    const std::string a = asciiUppercased(auth);
+    const std::string e = asciiUppercased(encryption);
     const std::string mixedCrypto = has(e, "TKIP") ? "tkip+aes" : "aes";
     if (has(a, "OWE")) {
         return {"owe", "aes"};
@@ -252,7 +247,7 @@ std::string AsusClient::unit(const std::string& band) {
         std::all_of(band.begin(), band.end(), [](unsigned char c) { return std::isdigit(c); })) {
         return band;
     }
-    const std::string b = upper(band);
+    const std::string b = asciiUppercased(band);
     if (has(b, "6")) {
         return "2";
     }

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "core/codec/JSONValue.h"
+#include "core/codec/URL.h"
 #include "core/drivers/RouterDriver.h"
 #include "core/transport/HTTPResponse.h"
 #include "core/transport/HTTPTransport.h"
-#include "core/transport/JSONValue.h"
-#include "core/transport/URL.h"
 
 #include <functional>
 #include <map>

@@ -1,11 +1,11 @@
 #include "core/drivers/glinet/GLiNetClient.h"
 
+#include "core/codec/HTTPEndpoint.h"
+#include "core/codec/UnixCrypt.h"
 #include "core/concurrency/Cancellation.h"
 #include "core/credentials/MACAddress.h"
 #include "core/drivers/DriverBoundary.h"
 #include "core/records/AppLanguage.h"
-#include "core/transport/HTTPEndpoint.h"
-#include "core/transport/UnixCrypt.h"
 
 #include <algorithm>
 #include <chrono>

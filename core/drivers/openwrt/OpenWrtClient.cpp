@@ -1,10 +1,10 @@
 #include "core/drivers/openwrt/OpenWrtClient.h"
 
+#include "core/codec/HTTPEndpoint.h"
 #include "core/concurrency/Cancellation.h"
 #include "core/credentials/MACAddress.h"
 #include "core/drivers/DriverBoundary.h"
 #include "core/records/AppLanguage.h"
-#include "core/transport/HTTPEndpoint.h"
 
 #include <algorithm>
 #include <cctype>

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "core/codec/JSONValue.h"
+#include "core/codec/URL.h"
 #include "core/drivers/RouterDriver.h"
-#include "core/transport/JSONValue.h"
 #include "core/transport/RPCTransport.h"
-#include "core/transport/URL.h"
 
 #include <cstdint>
 #include <functional>

@@ -24,8 +24,6 @@ std::vector<std::string> characters(std::string_view text);
 // the same bytes as "é". Meant for comparing, not for showing; malformed bytes become
 // U+FFFD.
 std::string lowercased(std::string_view character);
-// The text upper-cased for ASCII letters only: enough for the keys and keywords of codes.
-std::string asciiUppercased(std::string_view text);
 
 // Whether the character (judged by its first code point) is a letter of any script, or a
 // decimal digit of any script.

@@ -1,4 +1,4 @@
-#include "core/transport/URL.h"
+#include "core/codec/URL.h"
 
 #include <curl/curl.h>
 

@@ -1,4 +1,4 @@
-#include "core/transport/PercentEncoding.h"
+#include "core/codec/PercentEncoding.h"
 
 #include <curl/curl.h>
 

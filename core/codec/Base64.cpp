@@ -1,4 +1,4 @@
-#include "core/transport/Base64.h"
+#include "core/codec/Base64.h"
 
 #include <openssl/evp.h>
 

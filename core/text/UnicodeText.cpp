@@ -1,4 +1,4 @@
-#include "core/credentials/UnicodeText.h"
+#include "core/text/UnicodeText.h"
 
 #include <unicode/brkiter.h>
 #include <unicode/locid.h>
@@ -90,16 +90,6 @@ std::string UnicodeText::lowercased(std::string_view character) {
     }
     std::string out;
     text.toUTF8String(out);
-    return out;
-}
-
-std::string UnicodeText::asciiUppercased(std::string_view text) {
-    std::string out(text);
-    for (char& c : out) {
-        if (c >= 'a' && c <= 'z') {
-            c = static_cast<char>(c - 'a' + 'A');
-        }
-    }
     return out;
 }
 

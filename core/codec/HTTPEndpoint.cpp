@@ -1,6 +1,6 @@
-#include "core/transport/HTTPEndpoint.h"
+#include "core/codec/HTTPEndpoint.h"
 
-#include "core/records/Text.h"
+#include "core/text/Text.h"
 
 namespace carrowen {
 

@@ -1,4 +1,4 @@
-#include "core/transport/UnixCrypt.h"
+#include "core/codec/UnixCrypt.h"
 
 #include "core/concurrency/Cancellation.h"
 

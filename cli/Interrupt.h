@@ -7,16 +7,16 @@
 
 namespace carrowen::cli {
 
-// Turns Ctrl-C into a stop request on one operation while it lives. SIGINT is blocked in
+// Turns Ctrl-C into a stop request while it lives. SIGINT is blocked in
 // every thread and taken by a thread of its own with sigtimedwait, so the stop is requested
 // from ordinary code rather than from inside a signal handler (requesting a stop runs
 // callbacks and takes locks, which a handler must not). Create it before any other thread.
-class DemoInterrupt {
+class Interrupt {
 public:
-    DemoInterrupt();
-    ~DemoInterrupt();
-    DemoInterrupt(const DemoInterrupt&) = delete;
-    DemoInterrupt& operator=(const DemoInterrupt&) = delete;
+    Interrupt();
+    ~Interrupt();
+    Interrupt(const Interrupt&) = delete;
+    Interrupt& operator=(const Interrupt&) = delete;
 
     std::stop_token token() const { return stop_.get_token(); }
     bool interrupted() const { return stop_.stop_requested(); }

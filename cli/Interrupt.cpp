@@ -1,4 +1,4 @@
-#include "cli/DemoInterrupt.h"
+#include "cli/Interrupt.h"
 
 #include <pthread.h>
 
@@ -6,7 +6,7 @@
 
 namespace carrowen::cli {
 
-DemoInterrupt::DemoInterrupt() {
+Interrupt::Interrupt() {
     sigset_t interrupt;
     sigemptyset(&interrupt);
     sigaddset(&interrupt, SIGINT);
@@ -22,7 +22,7 @@ DemoInterrupt::DemoInterrupt() {
     });
 }
 
-DemoInterrupt::~DemoInterrupt() {
+Interrupt::~Interrupt() {
     done_.store(true);
     waiter_.join();
     // A Ctrl-C pressed after the last wait is dropped with the block: the command has

@@ -1,0 +1,14 @@
+#include "app/assembly/TimeSource.h"
+
+#include "core/handoff/Handoff.h"
+
+#include <chrono>
+
+namespace carrowen {
+
+TimeSource TimeSource::system() {
+    return TimeSource{&Handoff::defaultSleep, &Handoff::defaultClock,
+                      [] { return std::chrono::system_clock::now(); }};
+}
+
+} // namespace carrowen

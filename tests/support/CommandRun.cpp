@@ -1,0 +1,27 @@
+#include "tests/support/CommandRun.h"
+
+#include "cli/CommandLine.h"
+#include "tests/support/BufferConsole.h"
+#include "tests/support/LanguageGuard.h"
+
+namespace carrowen::testing {
+
+CommandRun runCommand(const std::vector<std::string>& arguments, const CommandSetup& setup) {
+    LanguageGuard language(setup.language);
+    BufferConsole console(setup.input);
+    console.terminalInput = setup.terminalInput;
+    console.terminalOutput = setup.terminalOutput;
+    if (setup.prepare) {
+        setup.prepare(console);
+    }
+    CommandRun run;
+    run.status = cli::CommandLine::run(arguments, console);
+    run.out = console.output();
+    run.err = console.errors();
+    if (setup.inspect) {
+        setup.inspect(console);
+    }
+    return run;
+}
+
+} // namespace carrowen::testing

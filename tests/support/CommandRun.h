@@ -1,0 +1,36 @@
+#pragma once
+
+#include "core/records/AppLanguage.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace carrowen::testing {
+
+class BufferConsole;
+
+// What one run of a `carrowen` command gave.
+struct CommandRun {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+// How a command is run in-process.
+struct CommandSetup {
+    std::string input = {};
+    AppLanguage language = AppLanguage::english;
+    bool terminalInput = false;
+    bool terminalOutput = false;
+    // Called with the console before the command runs (to set a width, say), and the
+    // console is there to look at afterwards through `inspect`.
+    std::function<void(BufferConsole&)> prepare = {};
+    std::function<void(const BufferConsole&)> inspect = {};
+};
+
+// Runs `carrowen` with `arguments` in this process, on a console in memory, in the chosen
+// language.
+CommandRun runCommand(const std::vector<std::string>& arguments, const CommandSetup& setup = {});
+
+} // namespace carrowen::testing
