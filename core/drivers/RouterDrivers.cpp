@@ -9,7 +9,7 @@ namespace carrowen {
 
 std::shared_ptr<RouterDriver> RouterDrivers::make(const RouterSettings& settings,
                                                   std::shared_ptr<CurlTransport> transport,
-                                                  std::function<void(double)> sleep) {
+                                                  DriverBoundary::Sleep sleep) {
     if (!sleep) {
         sleep = &Handoff::defaultSleep;
     }

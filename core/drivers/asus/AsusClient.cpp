@@ -41,18 +41,13 @@ AsusClient::AsusClient(const std::string& host, std::string username, std::strin
       password_(std::move(password)), transport_(std::move(transport)),
       sleep_(DriverBoundary::sleepOrCancellable(std::move(sleep))) {}
 
+AsusClient::~AsusClient() {
+    DriverBoundary::wipe(password_);
+}
+
 bool AsusClient::isSignedIn() const {
     std::lock_guard lock(mutex_);
     return token_.has_value();
-}
-
-template <typename Body> auto AsusClient::guarded(Body&& body) {
-    std::lock_guard lock(mutex_);
-    try {
-        return body();
-    } catch (...) {
-        DriverBoundary::rethrowTranslated(displayHost_);
-    }
 }
 
 std::string AsusClient::quote(const std::string& text) {
@@ -60,6 +55,7 @@ std::string AsusClient::quote(const std::string& text) {
 }
 
 HTTPResponse AsusClient::post(const std::string& path, const std::string& payload, double timeout) {
+    // The body is wiped once sent: the login's carries the password.
     HTTPRequest request{
         "POST", base_.appendingPath(path).value_or(base_), {}, quote(payload), timeout};
     request.headers["User-Agent"] = std::string(userAgent);
@@ -68,6 +64,7 @@ HTTPResponse AsusClient::post(const std::string& path, const std::string& payloa
         // The transport keeps no cookies: the sign-in travels in a header set here.
         request.headers["Cookie"] = "asus_token=" + *token_;
     }
+    DriverBoundary::ScopedWipe wipeBody(*request.body);
     try {
         return transport_->send(request);
     } catch (...) {
@@ -77,8 +74,10 @@ HTTPResponse AsusClient::post(const std::string& path, const std::string& payloa
 
 void AsusClient::loginLocked() {
     token_.reset();
-    HTTPResponse response = post(
-        "login.cgi", "login_authorization=" + Base64::encoded(username_ + ":" + password_), 10);
+    std::string credentials = username_ + ":" + password_;
+    std::string payload = "login_authorization=" + Base64::encoded(credentials);
+    DriverBoundary::ScopedWipe wipeCredentials(credentials), wipePayload(payload);
+    HTTPResponse response = post("login.cgi", payload, 10);
     JSONValue body;
     try {
         body = JSONValue::parse(response.body);
@@ -120,7 +119,7 @@ void AsusClient::loginLocked() {
 }
 
 void AsusClient::login() {
-    guarded([&] { loginLocked(); });
+    serialized([&] { loginLocked(); });
 }
 
 JSONValue AsusClient::authorized(const std::string& path, const std::string& payload,
@@ -162,12 +161,15 @@ JSONValue AsusClient::hook(const std::vector<std::string>& expressions, double t
 JSONValue AsusClient::apply(const JSONValue::Object& fields, double timeout) {
     JSONValue::Object payload = fields;
     payload["action_mode"] = "apply";
-    return authorized("applyapp.cgi", JSONValue(payload).serialized(), timeout);
+    // A connect's fields hold the network's password.
+    std::string body = JSONValue(payload).serialized();
+    DriverBoundary::ScopedWipe wipeBody(body);
+    return authorized("applyapp.cgi", body, timeout);
 }
 
 bool AsusClient::isReachable(double timeout) {
     try {
-        return guarded([&] {
+        return serialized([&] {
             HTTPRequest request{"GET",
                                 base_.appendingPath("httpd_check.xml").value_or(base_),
                                 {{"User-Agent", std::string(userAgent)}},
@@ -182,7 +184,7 @@ bool AsusClient::isReachable(double timeout) {
 }
 
 RepeaterStatus AsusClient::repeaterStatus() {
-    return guarded([&] {
+    return serialized([&] {
         JSONValue answer =
             hook({"nvram_get(wlc_ssid)", "nvram_get(wlc_state)", "nvram_get(wlc_sbstate)",
                   "nvram_get(wan0_ipaddr)", "nvram_get(link_internet)", "get_operation_mode()"});
@@ -318,13 +320,13 @@ std::vector<ScannedNetwork> AsusClient::scanLocked() {
 }
 
 std::vector<ScannedNetwork> AsusClient::scan() {
-    return guarded([&] { return scanLocked(); });
+    return serialized([&] { return scanLocked(); });
 }
 
 void AsusClient::connect(const std::string& ssid, const std::optional<std::string>& key,
                          bool manual) {
     (void)manual;
-    guarded([&] {
+    serialized([&] {
         JSONValue mode = hook({"get_operation_mode()", "nvram_get(productid)"});
         const JSONValue* operation = mode["get_operation_mode"];
         if (operation == nullptr || operation->ifString() == nullptr ||

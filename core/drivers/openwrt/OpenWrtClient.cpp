@@ -5,6 +5,7 @@
 #include "core/drivers/DriverBoundary.h"
 #include "core/records/AppLanguage.h"
 #include "core/transport/HTTPEndpoint.h"
+#include "core/transport/TransportError.h"
 
 #include <algorithm>
 #include <cctype>
@@ -98,20 +99,13 @@ OpenWrtClient::OpenWrtClient(const std::string& host, std::string username, std:
       password_(std::move(password)), transport_(std::move(transport)),
       sleep_(DriverBoundary::sleepOrCancellable(std::move(sleep))) {}
 
+OpenWrtClient::~OpenWrtClient() {
+    DriverBoundary::wipe(password_);
+}
+
 std::string OpenWrtClient::path() const {
     std::lock_guard lock(mutex_);
     return path_;
-}
-
-template <typename Body> auto OpenWrtClient::guarded(Body&& body) {
-    std::lock_guard lock(mutex_);
-    try {
-        return body();
-    } catch (const RPCFault& fault) {
-        throw CarrowenError::rpc(fault.code, L("errore ubus", "ubus error"));
-    } catch (...) {
-        DriverBoundary::rethrowTranslated(displayHost_);
-    }
 }
 
 JSONValue OpenWrtClient::raw(const std::string& method, const JSONValue& params, double timeout) {
@@ -121,18 +115,20 @@ JSONValue OpenWrtClient::raw(const std::string& method, const JSONValue& params,
         JSONValue body = JSONValue::object(
             {{"jsonrpc", "2.0"}, {"id", id}, {"method", method}, {"params", params}});
         URL url = base_.appendingPath(path_).value_or(base_);
+        // The login's request carries the password, a connect's the network's key.
+        std::string sent = body.serialized();
+        DriverBoundary::ScopedWipe wipeSent(sent);
         std::string answer;
         try {
-            answer = transport_->post(body.serialized(), url, timeout);
-        } catch (const CarrowenError& error) {
+            answer = transport_->post(sent, url, timeout);
+        } catch (const HTTPStatusError& status) {
             // Routers whose web server has no /ubus alias are reached through LuCI; the
             // switch is made once and kept for every later request.
-            if (error.kind() == CarrowenError::Kind::badResponse && error.text() == "HTTP 404" &&
-                path_ == ubusPath) {
+            if (status.status() == 404 && path_ == ubusPath) {
                 path_ = std::string(luciUbusPath);
                 continue;
             }
-            throw;
+            DriverBoundary::rethrowTranslated(displayHost_);
         } catch (...) {
             DriverBoundary::rethrowTranslated(displayHost_);
         }
@@ -194,7 +190,7 @@ void OpenWrtClient::loginLocked() {
 }
 
 void OpenWrtClient::login() {
-    guarded([&] { loginLocked(); });
+    serialized([&] { loginLocked(); });
 }
 
 OpenWrtClient::Reply OpenWrtClient::call(const std::string& object, const std::string& method,
@@ -223,7 +219,7 @@ OpenWrtClient::Reply OpenWrtClient::call(const std::string& object, const std::s
 
 bool OpenWrtClient::isReachable(double timeout) {
     try {
-        return guarded([&] {
+        return serialized([&] {
             try {
                 raw("list", JSONValue::Array{}, timeout);
             } catch (const RPCFault&) {
@@ -259,23 +255,20 @@ std::string OpenWrtClient::travelmateInterface() {
 
 std::optional<JSONValue> OpenWrtClient::runtimeStatus() {
     for (const char* path : runtimePaths) {
-        try {
+        auto found = DriverBoundary::bestEffort([&]() -> std::optional<JSONValue> {
             Reply file = call("file", "read", JSONValue::object({{"path", path}}));
             const JSONValue* data = file.data["data"];
             if (file.code != 0 || data == nullptr || data->ifString() == nullptr) {
-                continue;
+                return std::nullopt;
             }
             JSONValue runtime = JSONValue::parse(*data->ifString());
             if (const JSONValue* inner = runtime["data"]; inner && inner->asObject()) {
                 return *inner;
             }
-        } catch (const CancellationError&) {
-            throw;
-        } catch (const CarrowenError& error) {
-            if (error.kind() == CarrowenError::Kind::cancelled) {
-                throw;
-            }
-        } catch (const std::exception&) {
+            return std::nullopt;
+        });
+        if (found && *found) {
+            return *found;
         }
     }
     return std::nullopt;
@@ -392,15 +385,13 @@ std::optional<std::string> OpenWrtClient::encryption(const JSONValue& value) {
 std::vector<ScannedNetwork> OpenWrtClient::scanLocked() {
     std::map<std::string, Seen> seen;
     for (const std::string& radio : radios()) {
-        Reply result;
-        try {
-            result = call("iwinfo", "scan", JSONValue::object({{"device", radio}}), 45);
-        } catch (const CarrowenError& error) {
-            if (error.kind() == CarrowenError::Kind::cancelled) {
-                throw;
-            }
+        auto answer = DriverBoundary::bestEffort([&] {
+            return call("iwinfo", "scan", JSONValue::object({{"device", radio}}), 45);
+        });
+        if (!answer) {
             continue;
         }
+        const Reply& result = *answer;
         const JSONValue* results = result.data["results"];
         if (result.code != 0 || results == nullptr || results->asArray() == nullptr) {
             continue;
@@ -439,39 +430,42 @@ std::vector<ScannedNetwork> OpenWrtClient::scanLocked() {
 }
 
 std::vector<ScannedNetwork> OpenWrtClient::scan() {
-    return guarded([&] { return scanLocked(); });
+    return serialized([&] { return scanLocked(); });
+}
+
+std::optional<std::string> OpenWrtClient::upstreamAddress(const std::string& iface) {
+    Reply dump = call("network.interface", "dump", JSONValue::Object{});
+    const JSONValue* interfaces = dump.data["interface"];
+    const auto* list = interfaces ? interfaces->asArray() : nullptr;
+    if (list == nullptr) {
+        return std::nullopt;
+    }
+    for (const auto& item : *list) {
+        if (textOf(item["interface"]) != iface || item.asObject() == nullptr) {
+            continue;
+        }
+        const JSONValue* up = item["up"];
+        const JSONValue* ipv4 = item["ipv4-address"];
+        const auto* addresses = ipv4 ? ipv4->asArray() : nullptr;
+        if (up && up->ifBool() && *up->ifBool() && addresses && !addresses->empty()) {
+            const JSONValue* text = addresses->front()["address"];
+            if (text && text->ifString()) {
+                return *text->ifString();
+            }
+        }
+        return std::nullopt;
+    }
+    return std::nullopt;
 }
 
 RepeaterStatus OpenWrtClient::repeaterStatus() {
-    return guarded([&] {
+    return serialized([&] {
         std::string iface = travelmateInterface();
 
-        std::optional<std::string> address;
-        try {
-            Reply dump = call("network.interface", "dump", JSONValue::Object{});
-            const JSONValue* interfaces = dump.data["interface"];
-            if (const auto* list = interfaces ? interfaces->asArray() : nullptr) {
-                for (const auto& item : *list) {
-                    if (textOf(item["interface"]) != iface || item.asObject() == nullptr) {
-                        continue;
-                    }
-                    const JSONValue* up = item["up"];
-                    const JSONValue* ipv4 = item["ipv4-address"];
-                    const auto* addresses = ipv4 ? ipv4->asArray() : nullptr;
-                    if (up && up->ifBool() && *up->ifBool() && addresses && !addresses->empty()) {
-                        const JSONValue* text = addresses->front()["address"];
-                        if (text && text->ifString()) {
-                            address = *text->ifString();
-                        }
-                    }
-                    break;
-                }
-            }
-        } catch (const CarrowenError& error) {
-            if (error.kind() == CarrowenError::Kind::cancelled) {
-                throw;
-            }
-        }
+        // Without the interface dump the status simply has no address.
+        const std::optional<std::string> address = DriverBoundary::bestEffort([&] {
+                                                       return upstreamAddress(iface);
+                                                   }).value_or(std::nullopt);
 
         RepeaterStatus status;
         if (auto runtime = runtimeStatus()) {
@@ -546,7 +540,7 @@ RepeaterStatus OpenWrtClient::repeaterStatus() {
 }
 
 std::vector<SavedNetwork> OpenWrtClient::savedNetworks() {
-    return guarded([&] {
+    return serialized([&] {
         std::vector<SavedNetwork> saved;
         for (const auto& [name, values] : stations(travelmateInterface())) {
             std::string ssid = textOf(values["ssid"]);
@@ -564,24 +558,13 @@ std::vector<SavedNetwork> OpenWrtClient::savedNetworks() {
 }
 
 void OpenWrtClient::connect(const std::string& ssid, const std::optional<std::string>& key,
-                            bool manual) {
-    connect(ssid, key, manual, std::nullopt);
-}
-
-void OpenWrtClient::connect(const std::string& ssid, const std::optional<std::string>& key,
                             bool manual, const std::optional<std::string>& clonedMAC) {
-    guarded([&] {
+    serialized([&] {
         const std::string iface = travelmateInterface();
         const bool hasKey = key && !key->empty();
 
         if (!lastScan_.count(ssid) && !manual) {
-            try {
-                scanLocked();
-            } catch (const CarrowenError& error) {
-                if (error.kind() == CarrowenError::Kind::cancelled) {
-                    throw;
-                }
-            }
+            DriverBoundary::bestEffort([&] { scanLocked(); });
         }
 
         std::string radio;
@@ -704,17 +687,12 @@ void OpenWrtClient::connect(const std::string& ssid, const std::optional<std::st
 
         applyAndConfirm();
 
-        bool restarted = false;
-        try {
-            restarted = call("rc", "init",
-                             JSONValue::object({{"name", "travelmate"}, {"action", "restart"}}))
-                            .code == 0;
-        } catch (const CarrowenError& error) {
-            if (error.kind() == CarrowenError::Kind::cancelled) {
-                throw;
-            }
-        }
-        if (!restarted) {
+        const auto restarted = DriverBoundary::bestEffort([&] {
+            return call("rc", "init",
+                        JSONValue::object({{"name", "travelmate"}, {"action", "restart"}}))
+                .code;
+        });
+        if (restarted != 0) {
             call("luci", "setInitAction",
                  JSONValue::object({{"name", "travelmate"}, {"action", "restart"}}));
         }
@@ -722,7 +700,7 @@ void OpenWrtClient::connect(const std::string& ssid, const std::optional<std::st
 }
 
 void OpenWrtClient::removeSaved(const std::string& ssid) {
-    guarded([&] {
+    serialized([&] {
         const std::string iface = travelmateInterface();
         for (const auto& [name, values] : stations(iface)) {
             if (textOf(values["ssid"]) == ssid) {
@@ -757,16 +735,11 @@ void OpenWrtClient::applyAndConfirm() {
 
     sleep_(2.0);
     for (int attempt = 1; attempt <= 20; ++attempt) {
-        try {
-            std::int64_t confirmed = call("uci", "confirm", JSONValue::Object{}, 5).code;
-            if (confirmed == 0 || confirmed == ubusNoData) {
-                return;
-            }
-        } catch (const CarrowenError& error) {
-            // The router is reloading its network; try again shortly.
-            if (error.kind() == CarrowenError::Kind::cancelled) {
-                throw;
-            }
+        // A failed attempt is typically the router reloading its network: try again shortly.
+        const auto confirmed = DriverBoundary::bestEffort(
+            [&] { return call("uci", "confirm", JSONValue::Object{}, 5).code; });
+        if (confirmed == 0 || confirmed == ubusNoData) {
+            return;
         }
         if (attempt < 20) {
             sleep_(0.5);

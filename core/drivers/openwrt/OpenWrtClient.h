@@ -1,15 +1,15 @@
 #pragma once
 
-#include "core/drivers/RouterDriver.h"
+#include "core/concurrency/CancellableMutex.h"
+#include "core/drivers/DriverBoundary.h"
+#include "core/drivers/MACCloningDriver.h"
 #include "core/transport/JSONValue.h"
 #include "core/transport/RPCTransport.h"
 #include "core/transport/URL.h"
 
 #include <cstdint>
-#include <functional>
 #include <map>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <utility>
@@ -20,10 +20,9 @@ namespace carrowen {
 // The driver for OpenWrt routers with travelmate: ubus over the web server's JSON-RPC
 // gateway, uci changes applied with rollback and then confirmed. One call at a time per
 // client; the login token and the request ids live only in here.
-class OpenWrtClient : public RouterDriver {
+class OpenWrtClient : public MACCloningDriver {
 public:
-    // Waits the given seconds; may throw (CancellationError) when the operation ends.
-    using Sleep = std::function<void(double)>;
+    using Sleep = DriverBoundary::Sleep;
 
     // A network seen by the last scan, with the radio that heard it best.
     struct Seen {
@@ -46,6 +45,9 @@ public:
 
     OpenWrtClient(const std::string& host, std::string username, std::string password,
                   std::shared_ptr<RPCTransport> transport, Sleep sleep);
+    ~OpenWrtClient() override;
+    OpenWrtClient(const OpenWrtClient&) = delete;
+    OpenWrtClient& operator=(const OpenWrtClient&) = delete;
 
     std::string displayHost() const override { return displayHost_; }
     bool isReachable(double timeout) override;
@@ -54,14 +56,12 @@ public:
     RepeaterStatus repeaterStatus() override;
     std::vector<ScannedNetwork> scan() override;
     std::vector<SavedNetwork> savedNetworks() override;
-    void connect(const std::string& ssid, const std::optional<std::string>& key,
-                 bool manual) override;
+    using MACCloningDriver::connect;
     void connect(const std::string& ssid, const std::optional<std::string>& key, bool manual,
                  const std::optional<std::string>& clonedMAC) override;
     void removeSaved(const std::string& ssid) override;
 
     double handoffTimeout() const override { return 150; }
-    bool supportsMACClone() const override { return true; }
 
     const URL& base() const { return base_; }
     // The gateway path in use; it changes at most once, to luciUbusPath after a 404.
@@ -79,8 +79,10 @@ private:
     };
     using Section = std::pair<std::string, JSONValue>;
 
-    // Runs body under the client's lock and maps what escapes it to CarrowenError.
-    template <typename Body> auto guarded(Body&& body);
+    // Runs one public operation under the client's mutex and translates what escapes it.
+    template <typename Body> auto serialized(Body&& body) {
+        return DriverBoundary::serialized(mutex_, displayHost_, std::forward<Body>(body));
+    }
 
     JSONValue raw(const std::string& method, const JSONValue& params, double timeout);
     void loginLocked();
@@ -92,6 +94,8 @@ private:
     std::vector<Section> stations(const std::string& iface);
     std::vector<Section> uplinks();
     std::vector<ScannedNetwork> scanLocked();
+    // The travelmate interface's IPv4 address when it is up.
+    std::optional<std::string> upstreamAddress(const std::string& iface);
     void applyAndConfirm();
 
     URL base_;
@@ -101,7 +105,7 @@ private:
     std::shared_ptr<RPCTransport> transport_;
     Sleep sleep_;
 
-    mutable std::recursive_mutex mutex_;
+    mutable CancellableMutex mutex_;
     std::string path_{ubusPath};
     std::optional<std::string> sid_;
     std::int64_t nextID_ = 1;
