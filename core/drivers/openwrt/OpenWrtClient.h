@@ -8,6 +8,7 @@
 #include "core/transport/URL.h"
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -84,19 +85,60 @@ private:
         return DriverBoundary::serialized(mutex_, displayHost_, std::forward<Body>(body));
     }
 
+    // The radio and the uci encryption a connect uses.
+    struct Choice {
+        std::string radio;
+        std::string encryption;
+    };
+    // Thrown by call() while changes are staged when the session has ended (and its staged
+    // changes with it); commitChange() stages them again.
+    struct SessionLost {};
+
     JSONValue raw(const std::string& method, const JSONValue& params, double timeout);
+    // Signs in and returns the token without keeping it.
+    std::string loginToken();
     void loginLocked();
     Reply call(const std::string& object, const std::string& method, const JSONValue& args,
                double timeout = 10);
+    // One call with the given token, no sign-in; JSON-RPC errors escape as RPCFault.
+    Reply callAs(const std::string& token, const std::string& object, const std::string& method,
+                 const JSONValue& args, double timeout);
     std::string travelmateInterface();
     std::optional<JSONValue> runtimeStatus();
     std::vector<std::string> radios();
     std::vector<Section> stations(const std::string& iface);
     std::vector<Section> uplinks();
+    // Every section of a configuration, in the router's order.
+    std::vector<Section> allSections(const std::string& config);
     std::vector<ScannedNetwork> scanLocked();
     // The travelmate interface's IPv4 address when it is up.
     std::optional<std::string> upstreamAddress(const std::string& iface);
-    void applyAndConfirm();
+
+    // The steps of connect.
+    Choice chooseRadio(const std::string& ssid, const std::optional<std::string>& key, bool manual);
+    static JSONValue::Object stationOptions(const std::string& ssid,
+                                            const std::optional<std::string>& key,
+                                            const std::optional<std::string>& clonedMAC,
+                                            const std::string& iface, const Choice& choice);
+    // Stages the station section; returns its name.
+    std::string saveStation(const std::string& ssid, const JSONValue::Object& options,
+                            const std::vector<Section>& existing);
+    // Whether the section is of that type and holds exactly these options.
+    bool holdsExactly(const std::string& section, const std::string& type,
+                      const JSONValue::Object& options);
+    void saveUplink(const std::string& ssid, const std::string& radio);
+    void putFirst(const std::string& section, const std::vector<Section>& stations);
+    void restartTravelmate();
+
+    // Changing the configuration: stageAll stages the change with stage(), then it is applied
+    // with rollback and confirmed.
+    void commitChange(const std::function<void()>& stageAll);
+    Reply stage(const std::string& method, JSONValue::Object args);
+    // Applies what is staged; false when nothing was.
+    bool applyStaged();
+    // Confirms the apply that waits, this session's or (through it) another's.
+    void confirmPending();
+    void confirmApplied();
 
     URL base_;
     std::string displayHost_;
@@ -110,6 +152,8 @@ private:
     std::optional<std::string> sid_;
     std::int64_t nextID_ = 1;
     std::map<std::string, Seen> lastScan_;
+    bool staging_ = false;
+    int stagedChanges_ = 0;
 };
 
 } // namespace carrowen
