@@ -1,6 +1,7 @@
 #include "core/drivers/asus/AsusClient.h"
 
 #include "core/drivers/DriverBoundary.h"
+#include "core/drivers/asus/AsusAnswer.h"
 #include "core/records/AppLanguage.h"
 #include "core/transport/Base64.h"
 #include "core/transport/HTTPEndpoint.h"
@@ -80,7 +81,7 @@ void AsusClient::loginLocked() {
     HTTPResponse response = post("login.cgi", payload, 10);
     JSONValue body;
     try {
-        body = JSONValue::parse(response.body);
+        body = AsusAnswer::parse(response.body);
     } catch (const std::exception&) {
     }
     std::optional<std::string> token;
@@ -130,7 +131,7 @@ JSONValue AsusClient::authorized(const std::string& path, const std::string& pay
     auto exchange = [&] {
         HTTPResponse response = post(path, payload, timeout);
         try {
-            return JSONValue::parse(response.body);
+            return AsusAnswer::parse(response.body);
         } catch (const std::exception&) {
             throw CarrowenError::badResponse("ASUS " + path + ": HTTP " +
                                              std::to_string(response.status));
@@ -270,7 +271,9 @@ std::vector<ScannedNetwork> AsusClient::scanLocked() {
     for (int poll = 1; poll <= 25; ++poll) {
         JSONValue progress = hook({"nvram_get(wlc_scan_state)"});
         const JSONValue* state = progress["wlc_scan_state"];
-        if ((state ? state->asInt() : std::nullopt) == 5 || poll == 25) {
+        // 5 marks a finished survey; older firmware marks it with 3.
+        const auto code = state ? state->asInt() : std::nullopt;
+        if (code == 5 || code == 3 || poll == 25) {
             break;
         }
         sleep_(1);
