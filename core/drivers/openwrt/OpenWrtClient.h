@@ -19,8 +19,9 @@
 namespace carrowen {
 
 // The driver for OpenWrt routers with travelmate: ubus over the web server's JSON-RPC
-// gateway, uci changes applied with rollback and then confirmed. One call at a time per
-// client; the login token and the request ids live only in here.
+// gateway, uci changes applied with rollback and then confirmed. The router keeps staged
+// uci changes per login session, so a change is staged and applied within one session.
+// One call at a time per client; the login token and the request ids live only in here.
 class OpenWrtClient : public MACCloningDriver {
 public:
     using Sleep = DriverBoundary::Sleep;
