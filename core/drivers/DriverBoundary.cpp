@@ -2,6 +2,10 @@
 
 #include "core/concurrency/Cancellation.h"
 #include "core/text/UTF8.h"
+#include "core/transport/HTTPResponse.h"
+#include "core/transport/TransportError.h"
+
+#include <openssl/crypto.h>
 
 namespace carrowen {
 
@@ -12,9 +16,30 @@ void DriverBoundary::rethrowTranslated(const std::string& displayHost) {
         throw;
     } catch (const CancellationError&) {
         throw CarrowenError::cancelled();
+    } catch (const HTTPStatusError& status) {
+        throw CarrowenError::badResponse("HTTP " + std::to_string(status.status()));
     } catch (...) {
         throw CarrowenError::routerUnreachable(displayHost);
     }
+}
+
+void DriverBoundary::rethrowIfCancelled() {
+    try {
+        throw;
+    } catch (const CancellationError&) {
+        throw;
+    } catch (const CarrowenError& error) {
+        if (error.kind() == CarrowenError::Kind::cancelled) {
+            throw;
+        }
+    } catch (...) {
+    }
+}
+
+void DriverBoundary::wipe(std::string& secret) {
+    // Unlike a plain fill, this write is never optimised away.
+    OPENSSL_cleanse(secret.data(), secret.size());
+    secret.clear();
 }
 
 CarrowenError DriverBoundary::unreadableAnswer(const std::string& body) {

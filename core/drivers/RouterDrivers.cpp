@@ -8,7 +8,7 @@ namespace carrowen {
 
 std::shared_ptr<RouterDriver> RouterDrivers::make(const RouterSettings& settings,
                                                   std::shared_ptr<CurlTransport> transport,
-                                                  std::function<void(double)> sleep) {
+                                                  DriverBoundary::Sleep sleep) {
     switch (settings.kind) {
     case RouterKind::glinet:
         return std::make_shared<GLiNetClient>(settings.host, "root", settings.adminPassword,

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "core/drivers/DriverBoundary.h"
 #include "core/drivers/RouterDriver.h"
 #include "core/records/RouterSettings.h"
 #include "core/transport/CurlTransport.h"
 
-#include <functional>
 #include <memory>
 
 namespace carrowen {
@@ -19,7 +19,7 @@ namespace RouterDrivers {
 // own sign-in state.
 std::shared_ptr<RouterDriver> make(const RouterSettings& settings,
                                    std::shared_ptr<CurlTransport> transport,
-                                   std::function<void(double)> sleep = nullptr);
+                                   DriverBoundary::Sleep sleep = nullptr);
 } // namespace RouterDrivers
 
 } // namespace carrowen

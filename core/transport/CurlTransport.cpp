@@ -241,7 +241,7 @@ std::string CurlTransport::post(const std::string& body, const URL& url, double 
                                              .body = body,
                                              .timeout = timeout});
     if (response.status < 200 || response.status > 299) {
-        throw CarrowenError::badResponse("HTTP " + std::to_string(response.status));
+        throw HTTPStatusError(response.status, std::move(response.body));
     }
     return std::move(response.body);
 }

@@ -7,7 +7,7 @@
 namespace carrowen {
 
 // Posts a JSON body and returns the answer body of a 2xx exchange. A status outside 2xx
-// throws CarrowenError::badResponse("HTTP <status>"); transport failures pass through as
+// throws HTTPStatusError with the status and the body; transport failures pass through as
 // TransportError or CancellationError.
 class RPCTransport {
 public:

@@ -1,5 +1,6 @@
 #include "core/codec/Base64.h"
 #include "core/codec/PercentEncoding.h"
+#include "core/drivers/asus/AsusAnswer.h"
 #include "core/drivers/asus/AsusClient.h"
 #include "core/records/AppLanguage.h"
 #include "core/transport/CurlTransport.h"
@@ -401,6 +402,67 @@ TEST_F(Asus, SurveyPollsUntilFinishedOrTwentyFiveTimes) {
         EXPECT_EQ(sleeps, std::vector<double>(static_cast<std::size_t>(c.polls), 1.0))
             << "one wait before the first poll, one between polls";
         EXPECT_EQ(services(), (std::vector<std::string>{"restart_wlcscan"}));
+    }
+}
+
+TEST(AsusAnswer, ForgivesAByteOrderMarkAndStrayCommasOnly) {
+    struct Case {
+        std::string body;
+        const char* read; // nothing: still refused
+    };
+    const Case cases[] = {
+        {"\xEF\xBB\xBF{\"a\":1}", R"({"a":1})"},
+        {R"({"a":[1,2,],"b":{"c":"x",},})", R"({"a":[1,2],"b":{"c":"x"}})"},
+        {R"({,"a":1,,"b":[,1,,2]})", R"({"a":1,"b":[1,2]})"},
+        {R"({"a":"1,}",})", R"({"a":"1,}"})"},
+        {R"({"a":"q\",]",})", R"({"a":"q\",]"})"},
+        {"\xEF\xBB\xBF[ 1 , ]", "[1]"},
+        {R"({"a":})", nullptr},
+        {R"({"a" 1})", nullptr},
+        {",", nullptr},
+        {"{\"a\":\xEF\xBB\xBF"
+         "1}",
+         nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.body);
+        if (c.read) {
+            EXPECT_EQ(AsusAnswer::parse(c.body).serialized(), c.read);
+        } else {
+            EXPECT_THROW(AsusAnswer::parse(c.body), JSONParseError);
+        }
+    }
+}
+
+TEST_F(Asus, FirmwareQuirksAreReadAsTheUserExpects) {
+    struct Case {
+        const char* name;
+        bool sloppyJSON;
+        int surveyFinishedState;
+    };
+    const Case cases[] = {{"byte-order mark and stray commas", true, 5},
+                          {"older firmware's finished survey", false, 3},
+                          {"both", true, 3}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto options = this->options();
+        options.sloppyJSON = c.sloppyJSON;
+        options.surveyFinishedState = c.surveyFinishedState;
+        options.surveyPolls = 2;
+        auto& asus = start(options);
+        router->addAccessPoint({"5G", "Hotel", "WPA2-Personal", "AES", -50, "k"});
+        router->setVariable("wlc_ssid", "Hotel");
+        router->setVariable("wlc_state", "2");
+        router->setVariable("link_internet", "2");
+
+        EXPECT_NO_THROW(asus.login());
+        EXPECT_EQ(asus.repeaterStatus().state, State::online);
+        EXPECT_EQ(asus.scan(), (std::vector<ScannedNetwork>{{"Hotel", true, -50, false}}));
+        int polls = 0;
+        for (const auto& request : router->received()) {
+            polls += request.body.find("wlc_scan_state") != std::string::npos;
+        }
+        EXPECT_EQ(polls, 2) << "the survey ends when the router says it has finished";
     }
 }
 

@@ -333,18 +333,28 @@ TEST_F(Travelmate, ApplyAnsweredSixConfirmsTheOlderChangeAndAppliesAgain) {
         << "the older change was confirmed, not rolled back";
 }
 
-TEST_F(Travelmate, RemovingDeletesStationsAndUplinksAndAlwaysApplies) {
+TEST_F(Travelmate, RemovingANetworkWithoutSectionsHasNothingToApply) {
+    auto& openwrt = start();
+    router->addStation("trm_uplink1", "Hotel", "k");
+
+    EXPECT_NO_THROW(openwrt.removeSaved("Nowhere"));
+    auto names = calls();
+    EXPECT_EQ(std::count(names.begin(), names.end(), "uci.delete"), 0);
+    EXPECT_EQ(std::count(names.begin(), names.end(), "uci.apply"), 1) << "answered 5: no data";
+    EXPECT_EQ(std::count(names.begin(), names.end(), "uci.confirm"), 0);
+    EXPECT_FALSE(router->awaitingConfirm());
+    EXPECT_EQ(openwrt.savedNetworks(), (std::vector<SavedNetwork>{{"Hotel", "k"}}));
+}
+
+TEST_F(Travelmate, RemovingDeletesStationsAndUplinks) {
     auto& openwrt = start();
     router->addStation("trm_uplink1", "Hotel", "k");
     router->addStation("trm_uplink2", "Cafe", "");
 
-    openwrt.removeSaved("Nowhere");
+    openwrt.removeSaved("Hotel");
     auto names = calls();
-    EXPECT_EQ(std::count(names.begin(), names.end(), "uci.delete"), 0);
     EXPECT_EQ(std::count(names.begin(), names.end(), "uci.apply"), 1);
     EXPECT_EQ(std::count(names.begin(), names.end(), "uci.confirm"), 1);
-
-    openwrt.removeSaved("Hotel");
     EXPECT_EQ(openwrt.savedNetworks(), (std::vector<SavedNetwork>{{"Cafe", std::nullopt}}));
     for (const auto& section : router->sections("travelmate")) {
         EXPECT_NE(text(section, "ssid"), "Hotel");
@@ -377,4 +387,160 @@ TEST_F(Travelmate, NamesAndKeysTravelAsTheyAre) {
     }
     EXPECT_EQ(openwrt.repeaterStatus().ssid, ssid);
     EXPECT_EQ(router->setupRuns(), 0);
+}
+
+TEST_F(Travelmate, ANewStationNeverTakesTheNameOfAnotherSection) {
+    auto& openwrt = start();
+    // A network of another interface whose name the first new station would get.
+    router->addSection("wireless", "trm_uplink1", "wifi-iface",
+                       {{"device", "radio0"},
+                        {"mode", "ap"},
+                        {"network", "guest"},
+                        {"ssid", "Guests"},
+                        {"encryption", "none"},
+                        {"isolate", "1"}});
+    router->addNetwork({"Hotel", "radio0", -50, "psk2", "hotel-key"});
+
+    openwrt.connect("Hotel", "hotel-key", false);
+
+    auto guests = section("wireless", "trm_uplink1");
+    ASSERT_TRUE(guests);
+    EXPECT_EQ(text(*guests, "ssid"), "Guests");
+    EXPECT_EQ(text(*guests, "mode"), "ap");
+    auto station = stationsFor(router->sections("wireless"), "Hotel");
+    ASSERT_EQ(station.size(), 1u);
+    EXPECT_EQ(text(station[0], ".name"), "trm_uplink2");
+}
+
+TEST_F(Travelmate, ASectionTakenWhileAddingIsNeverApplied) {
+    auto& openwrt = start();
+    router->addNetwork({"Hotel", "radio0", -50, "psk2", "hotel-key"});
+    // Someone else creates the chosen name between the client's reading and its adding.
+    router->beforeEach([&](const tools::OpenWrtSimulator::Received& request) {
+        const auto* params = request.body["params"] ? request.body["params"]->asArray() : nullptr;
+        if (params && params->size() == 4 && (*params)[2].asString() == "add" &&
+            text((*params)[3], "config") == "wireless") {
+            router->addSection("wireless", text((*params)[3], "name"), "wifi-iface",
+                               {{"device", "radio1"},
+                                {"mode", "ap"},
+                                {"network", "guest"},
+                                {"ssid", "Guests"},
+                                {"isolate", "1"}});
+        }
+    });
+
+    auto error = failure([&] { openwrt.connect("Hotel", "hotel-key", false); });
+    EXPECT_EQ(error.kind(), CarrowenError::Kind::connectRejected);
+    router->beforeEach(nullptr);
+    EXPECT_TRUE(stationsFor(router->sections("wireless", true), "Hotel").empty())
+        << "the merged change was taken back";
+    auto names = calls();
+    EXPECT_EQ(std::count(names.begin(), names.end(), "uci.apply"), 0);
+    EXPECT_EQ(stationsFor(router->sections("wireless"), "Guests").size(), 0u) << "no station";
+    auto guests = router->sections("wireless").back();
+    EXPECT_EQ(text(guests, "ssid"), "Guests");
+    EXPECT_EQ(text(guests, "mode"), "ap");
+}
+
+TEST_F(Travelmate, ReconnectingDropsOptionsTheNewStateDoesNotWant) {
+    auto& openwrt = start();
+    router->addNetwork({"Hotel", "radio0", -50, "psk2", "hotel-key"});
+    openwrt.connect("Hotel", "hotel-key", false, "3c:22:fb:01:ab:9e");
+    auto station = stationsFor(router->sections("wireless"), "Hotel");
+    ASSERT_EQ(station.size(), 1u);
+    ASSERT_EQ(text(station[0], "macaddr"), "3c:22:fb:01:ab:9e");
+
+    // The same name entered by hand (by a client that has not scanned) as an open network,
+    // without a MAC address.
+    makeClient(adminPassword)->connect("Hotel", std::nullopt, true);
+    station = stationsFor(router->sections("wireless"), "Hotel");
+    ASSERT_EQ(station.size(), 1u);
+    EXPECT_EQ(text(station[0], "encryption"), "none");
+    EXPECT_EQ(station[0]["key"], nullptr);
+    EXPECT_EQ(station[0]["macaddr"], nullptr);
+    EXPECT_EQ(text(station[0], "ssid"), "Hotel");
+}
+
+TEST_F(Travelmate, ASessionLostWhileStagingNeverAppliesHalfAChange) {
+    struct Case {
+        const char* name;
+        int losses; // how many times the session ends at the uplink's adding
+        bool succeeds;
+    };
+    const Case cases[] = {{"lost once: staged again", 1, true},
+                          {"lost twice: fails, nothing applied", 2, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto& openwrt = start();
+        router->addNetwork({"Hotel", "radio0", -50, "psk2", "hotel-key"});
+        int losses = 0;
+        router->beforeEach([&](const tools::OpenWrtSimulator::Received& request) {
+            const auto* params =
+                request.body["params"] ? request.body["params"]->asArray() : nullptr;
+            if (params && params->size() == 4 && (*params)[2].asString() == "add" &&
+                text((*params)[3], "config") == "travelmate" && losses < c.losses) {
+                ++losses;
+                router->expireSessions();
+            }
+        });
+
+        if (c.succeeds) {
+            EXPECT_NO_THROW(openwrt.connect("Hotel", "hotel-key", false));
+        } else {
+            EXPECT_EQ(failure([&] { openwrt.connect("Hotel", "hotel-key", false); }).kind(),
+                      CarrowenError::Kind::rpc);
+        }
+        router->beforeEach(nullptr);
+        EXPECT_EQ(stationsFor(router->sections("wireless"), "Hotel").size(), c.succeeds ? 1u : 0u);
+        auto travelmate = router->sections("travelmate");
+        EXPECT_EQ(std::count_if(travelmate.begin(), travelmate.end(),
+                                [](const JSONValue& s) { return text(s, "ssid") == "Hotel"; }),
+                  c.succeeds ? 1 : 0);
+        EXPECT_EQ(text(*section("travelmate", "global"), "trm_proactive"), c.succeeds ? "1" : "");
+        EXPECT_FALSE(router->awaitingConfirm());
+    }
+}
+
+TEST_F(Travelmate, AnotherSessionsPendingApplyIsConfirmedThroughThatSession) {
+    struct Case {
+        const char* name;
+        bool applierAlive; // the session that applied still exists
+        bool succeeds;
+    };
+    const Case cases[] = {{"pending session alive", true, true},
+                          {"pending session gone", false, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto& other = start();
+        router->addNetwork({"Hotel", "radio0", -50, "psk2", "hotel-key"});
+        router->addNetwork({"Cafe", "radio1", -60, "none", ""});
+        auto openwrt = makeClient(adminPassword);
+        openwrt->savedNetworks(); // signed in before the other apply began
+
+        router->failConfirms(20);
+        EXPECT_THROW(other.connect("Hotel", "hotel-key", false), CarrowenError);
+        ASSERT_TRUE(router->awaitingConfirm());
+        if (!c.applierAlive) {
+            router->expireSessions();
+        }
+
+        auto before = router->received().size();
+        if (c.succeeds) {
+            EXPECT_NO_THROW(openwrt->connect("Cafe", std::nullopt, false));
+            EXPECT_EQ(stationsFor(router->sections("wireless"), "Hotel").size(), 1u)
+                << "the other change was confirmed";
+            EXPECT_EQ(stationsFor(router->sections("wireless"), "Cafe").size(), 1u);
+            EXPECT_FALSE(router->awaitingConfirm());
+        } else {
+            auto error = failure([&] { openwrt->connect("Cafe", std::nullopt, false); });
+            EXPECT_EQ(error.kind(), CarrowenError::Kind::rpc);
+            EXPECT_EQ(error.code(), 6);
+            EXPECT_NE(error.message(), "uci apply") << "a message that says what waits";
+            EXPECT_TRUE(stationsFor(router->sections("wireless"), "Cafe").empty());
+        }
+        auto names = calls();
+        std::vector<std::string> after(names.begin() + static_cast<std::ptrdiff_t>(before),
+                                       names.end());
+        EXPECT_LE(std::count(after.begin(), after.end(), "uci.apply"), 2) << "never loops";
+    }
 }

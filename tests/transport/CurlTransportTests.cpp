@@ -202,24 +202,25 @@ TEST_F(CurlTransportTest, SendReturnsEveryStatusWithItsBody) {
 TEST_F(CurlTransportTest, PostJudgesTheStatus) {
     struct Case {
         const char* path;
-        std::optional<std::string> body;  // the answer of a 2xx exchange
-        std::optional<std::string> error; // the badResponse text otherwise
+        int status; // 0 for a 2xx exchange, whose body comes back
+        std::string body;
     };
     const Case cases[] = {
-        {"/echo", "POST||application/json|-|{\"id\":1}", std::nullopt},
-        {"/no-content", "", std::nullopt},
-        {"/no-location", std::nullopt, "HTTP 302"},
-        {"/missing", std::nullopt, "HTTP 404"},
-        {"/bad-gateway", std::nullopt, "HTTP 502"},
+        {"/echo", 0, "POST||application/json|-|{\"id\":1}"},
+        {"/no-content", 0, ""},
+        {"/no-location", 302, ""},
+        {"/missing", 404, "not here"},
+        {"/bad-gateway", 502, "upstream down"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path);
         try {
             std::string body = transport.post("{\"id\":1}", url(c.path), 5);
-            EXPECT_EQ(std::optional(body), c.body);
-        } catch (const CarrowenError& error) {
-            EXPECT_EQ(error.kind(), CarrowenError::Kind::badResponse);
-            EXPECT_EQ(std::optional(error.text()), c.error);
+            EXPECT_EQ(c.status, 0);
+            EXPECT_EQ(body, c.body);
+        } catch (const HTTPStatusError& error) {
+            EXPECT_EQ(error.status(), c.status);
+            EXPECT_EQ(error.body(), c.body);
         }
     }
 }

@@ -17,11 +17,43 @@ void cutOff(httplib::Response& response) {
         64, "application/json", [](std::size_t, std::size_t, httplib::DataSink&) { return false; });
 }
 
-void json(httplib::Response& response, const JSONValue& value) {
-    response.set_content(value.serialized(), "application/json");
+// Every object and array gets a comma after its last entry.
+std::string withStrayCommas(const std::string& text) {
+    std::string out;
+    bool inString = false;
+    bool escaped = false;
+    for (char c : text) {
+        if (inString) {
+            if (escaped) {
+                escaped = false;
+            } else if (c == '\\') {
+                escaped = true;
+            } else if (c == '"') {
+                inString = false;
+            }
+        } else if (c == '"') {
+            inString = true;
+        } else if ((c == '}' || c == ']') && !out.empty() && out.back() != '{' &&
+                   out.back() != '[') {
+            out += ',';
+        }
+        out += c;
+    }
+    return out;
 }
 
 } // namespace
+
+std::string AsusSimulator::jsonText(const JSONValue& value) const {
+    if (!options_.sloppyJSON) {
+        return value.serialized();
+    }
+    return "\xEF\xBB\xBF" + withStrayCommas(value.serialized());
+}
+
+void AsusSimulator::json(httplib::Response& response, const JSONValue& value) const {
+    response.set_content(jsonText(value), "application/json");
+}
 
 AsusSimulator::AsusSimulator(Options options) : options_(std::move(options)) {
     nvram_ = {{"wlc_ssid", ""},           {"wlc_state", "0"},     {"wlc_sbstate", "0"},
@@ -259,7 +291,7 @@ std::string AsusSimulator::answerHooks(const std::string& hooks) {
             if (name == "wlc_scan_state" && surveying_) {
                 if (options_.surveyPolls >= 0 && ++surveyPollsSeen_ >= options_.surveyPolls) {
                     surveying_ = false;
-                    nvram_["wlc_scan_state"] = "5";
+                    nvram_["wlc_scan_state"] = std::to_string(options_.surveyFinishedState);
                 }
                 value = nvram_["wlc_scan_state"];
             }
@@ -277,7 +309,7 @@ std::string AsusSimulator::answerHooks(const std::string& hooks) {
             answer[expression.substr(0, open)] = "";
         }
     }
-    return JSONValue(answer).serialized();
+    return jsonText(JSONValue(answer));
 }
 
 } // namespace carrowen::tools

@@ -34,8 +34,13 @@ public:
         // The token only in Set-Cookie, with an HTML body.
         bool tokenInCookieOnly = false;
         std::string mode = "wisp";
-        // Progress polls before the survey reports state 5; negative: it never finishes.
+        // Progress polls before the survey reports it has finished; negative: it never does.
         int surveyPolls = 3;
+        // The state of a finished survey: 5, or 3 as older firmware has it.
+        int surveyFinishedState = 5;
+        // JSON answers start with a byte-order mark and have a stray comma after the last
+        // member of every object and the last element of every array, as some firmware's.
+        bool sloppyJSON = false;
         // After the WISP change: seconds the router still answers with its old state, then
         // seconds it is down.
         double staleSeconds = 0;
@@ -80,6 +85,8 @@ public:
 private:
     void serve(const httplib::Request& request, httplib::Response& response);
     std::string answerHooks(const std::string& hooks);
+    void json(httplib::Response& response, const JSONValue& value) const;
+    std::string jsonText(const JSONValue& value) const;
     JSONValue apAnswer() const;
     double now() const;
     void settle();

@@ -3,7 +3,10 @@
 // prompt that does not echo; it is never taken from the command line.
 //
 //   CARROWEN_SIM_PASSWORD=... asus-sim [--port N] [--cookie-only] [--router-mode]
-//                                      [--reboot SECONDS]
+//                                      [--reboot SECONDS] [--sloppy-json] [--old-survey]
+//
+// --sloppy-json: answers with a byte-order mark and stray commas, as some firmware does;
+// --old-survey: a finished site survey reads 3, as on older firmware.
 
 #include "tools/asus/AsusSimulator.h"
 #include "tools/loopback/SimulatorMain.h"
@@ -25,6 +28,10 @@ int main(int argc, char** argv) {
         std::string argument = argv[i];
         if (argument == "--cookie-only") {
             options.tokenInCookieOnly = true;
+        } else if (argument == "--sloppy-json") {
+            options.sloppyJSON = true;
+        } else if (argument == "--old-survey") {
+            options.surveyFinishedState = 3;
         } else if (argument == "--router-mode") {
             options.mode = "router";
         } else if (argument == "--port" && i + 1 < argc) {
@@ -33,7 +40,7 @@ int main(int argc, char** argv) {
             options.rebootSeconds = std::atof(argv[++i]);
         } else {
             std::cerr << "usage: asus-sim [--port N] [--cookie-only] [--router-mode] "
-                         "[--reboot SECONDS]\n";
+                         "[--reboot SECONDS] [--sloppy-json] [--old-survey]\n";
             return 2;
         }
     }

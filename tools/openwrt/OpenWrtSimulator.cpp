@@ -11,6 +11,7 @@ namespace {
 
 constexpr int ubusOK = 0;
 constexpr int ubusInvalidArgument = 2;
+constexpr int ubusMethodNotFound = 3;
 constexpr int ubusNotFound = 4;
 constexpr int ubusNoData = 5;
 constexpr int ubusPermissionDenied = 6;
@@ -131,7 +132,6 @@ OpenWrtSimulator::OpenWrtSimulator(Options options) : options_(std::move(options
         }
         committed_["travelmate"] = Config{{"global", "travelmate", false, global}};
     }
-    staged_ = committed_;
 
     server_.http().Post(".*", [this](const httplib::Request& request, httplib::Response& response) {
         int code = 200;
@@ -186,7 +186,12 @@ void OpenWrtSimulator::addStation(const std::string& section, const std::string&
                                             true,
                                             {{"enabled", "1"}, {"device", radio}, {"ssid", ssid}}});
     }
-    staged_ = committed_;
+}
+
+void OpenWrtSimulator::addSection(const std::string& config, const std::string& name,
+                                  const std::string& type, JSONValue::Object options) {
+    std::lock_guard lock(mutex_);
+    committed_[config].push_back({name, type, false, std::move(options)});
 }
 
 void OpenWrtSimulator::failScans(const std::string& radio) {
@@ -219,6 +224,11 @@ void OpenWrtSimulator::force(std::function<std::optional<Forced>(const Received&
     forced_ = std::move(answer);
 }
 
+void OpenWrtSimulator::beforeEach(std::function<void(const Received&)> hook) {
+    std::lock_guard lock(mutex_);
+    beforeEach_ = std::move(hook);
+}
+
 std::vector<OpenWrtSimulator::Received> OpenWrtSimulator::received() const {
     std::lock_guard lock(mutex_);
     return received_;
@@ -226,7 +236,15 @@ std::vector<OpenWrtSimulator::Received> OpenWrtSimulator::received() const {
 
 std::vector<JSONValue> OpenWrtSimulator::sections(const std::string& config, bool pending) const {
     std::lock_guard lock(mutex_);
-    const Configs& configs = pending ? staged_ : committed_;
+    Configs configs = committed_;
+    if (pending) {
+        for (const auto& [token, session] : sessions_) {
+            for (Change change : session.changes) {
+                JSONValue data;
+                OpenWrtSimulator::change(configs, change.method, change.args, data);
+            }
+        }
+    }
     std::vector<JSONValue> list;
     auto found = configs.find(config);
     if (found == configs.end()) {
@@ -279,10 +297,35 @@ void OpenWrtSimulator::expire() {
     // An apply nobody confirmed in time is undone by the router itself.
     if (awaiting_ && now() >= rollbackAt_) {
         committed_ = backup_;
-        staged_ = backup_;
         awaiting_ = false;
+        applyingSession_.clear();
         ++rollbacks_;
     }
+    // An idle session ends, and the changes it staged with it.
+    std::erase_if(sessions_, [this](const auto& entry) { return entry.second.expiry <= now(); });
+}
+
+bool OpenWrtSimulator::knownObject(const std::string& object) const {
+    for (const char* known :
+         {"session", "uci", "file", "iwinfo", "luci-rpc", "network.interface", "luci"}) {
+        if (object == known) {
+            return true;
+        }
+    }
+    return object == "rc" && options_.rcInitAvailable;
+}
+
+OpenWrtSimulator::Configs OpenWrtSimulator::view(const std::string& token) const {
+    Configs configs = committed_;
+    auto session = sessions_.find(token);
+    if (session != sessions_.end()) {
+        for (Change change : session->second.changes) {
+            // A change that no longer fits what is committed is skipped, as uci does.
+            JSONValue data;
+            OpenWrtSimulator::change(configs, change.method, change.args, data);
+        }
+    }
+    return configs;
 }
 
 std::string OpenWrtSimulator::handle(const std::string& path, const std::string& body,
@@ -296,6 +339,9 @@ std::string OpenWrtSimulator::handle(const std::string& path, const std::string&
     } catch (const std::exception&) {
     }
     received_.push_back(request);
+    if (beforeEach_) {
+        beforeEach_(request);
+    }
     if (forced_) {
         if (auto answer = forced_(request)) {
             httpStatus = answer->status;
@@ -324,10 +370,14 @@ std::string OpenWrtSimulator::handle(const std::string& path, const std::string&
     const std::string method = text(request.body["method"]);
     const JSONValue* params = request.body["params"];
     if (method == "list") {
+        // Without names the gateway lists nothing; with names, those objects it has.
         JSONValue::Object objects;
-        for (const char* object :
-             {"session", "uci", "file", "iwinfo", "luci-rpc", "network.interface", "luci", "rc"}) {
-            objects[object] = JSONValue::Object{};
+        if (const auto* names = params ? params->asArray() : nullptr) {
+            for (const auto& name : *names) {
+                if (knownObject(text(&name))) {
+                    objects[text(&name)] = JSONValue::Object{};
+                }
+            }
         }
         return answer("result", JSONValue(objects));
     }
@@ -343,31 +393,24 @@ std::string OpenWrtSimulator::handle(const std::string& path, const std::string&
     const std::string call = text(&(*list)[2]);
     const JSONValue& args = (*list)[3];
 
-    if (object == "session" && call == "login" && token == anonymous) {
-        if (text(args["username"]) != options_.username ||
-            text(args["password"]) != options_.password) {
-            return fault(rpcAccessDenied, "Access denied");
-        }
-        double timeout = args["timeout"] ? args["timeout"]->asInt().value_or(300) : 300;
-        char buffer[40];
-        std::snprintf(buffer, sizeof buffer, "%032x", ++tokenCounter_ * 2654435761u);
-        sessions_[buffer] = now() + timeout;
-        return answer("result", status(ubusOK, JSONValue::object({{"ubus_rpc_session", buffer},
-                                                                  {"timeout", timeout},
-                                                                  {"expires", timeout}})));
+    // The object is looked up before the session is checked.
+    if (!knownObject(object)) {
+        return fault(rpcObjectNotFound, "Object not found");
     }
-
+    if (object == "session" && call == "login") {
+        return answer("result", session(call, token, args));
+    }
     auto session = sessions_.find(token);
-    if (session == sessions_.end() || session->second <= now()) {
-        if (session != sessions_.end()) {
-            sessions_.erase(session);
-        }
+    if (session == sessions_.end()) {
         return fault(rpcAccessDenied, "Access denied");
     }
+    session->second.expiry = now() + session->second.timeout;
 
     try {
         int http = 200;
-        JSONValue result = dispatch(object, call, args, http);
+        JSONValue result = object == "session" ? this->session(call, token, args)
+                           : object == "uci"   ? uci(call, args, token, http)
+                                               : dispatch(object, call, args);
         if (http != 200) {
             httpStatus = http;
             return "<html><body>Service Unavailable</body></html>";
@@ -379,11 +422,44 @@ std::string OpenWrtSimulator::handle(const std::string& path, const std::string&
     }
 }
 
-JSONValue OpenWrtSimulator::dispatch(const std::string& object, const std::string& method,
-                                     const JSONValue& args, int& httpStatus) {
-    if (object == "uci") {
-        return uci(method, args, httpStatus);
+JSONValue OpenWrtSimulator::session(const std::string& method, const std::string& token,
+                                    const JSONValue& args) {
+    if (method == "login") {
+        const std::string username = text(args["username"]);
+        if (username != options_.username || text(args["password"]) != options_.password) {
+            return status(ubusPermissionDenied);
+        }
+        // While an apply waits for its confirmation, its user signs in to the session that
+        // made it, so that the change can still be confirmed.
+        if (awaiting_) {
+            auto pending = sessions_.find(applyingSession_);
+            if (pending != sessions_.end() && pending->second.username == username) {
+                pending->second.expiry = now() + pending->second.timeout;
+                return status(ubusOK, JSONValue::object({{"ubus_rpc_session", applyingSession_},
+                                                         {"timeout", pending->second.timeout},
+                                                         {"expires", pending->second.timeout}}));
+            }
+        }
+        double timeout = args["timeout"] ? args["timeout"]->asInt().value_or(300) : 300;
+        char buffer[40];
+        std::snprintf(buffer, sizeof buffer, "%032x", ++tokenCounter_ * 2654435761u);
+        sessions_[buffer] = Session{username, timeout, now() + timeout, {}};
+        return status(ubusOK, JSONValue::object({{"ubus_rpc_session", buffer},
+                                                 {"timeout", timeout},
+                                                 {"expires", timeout}}));
     }
+    if (method == "destroy") {
+        const JSONValue* named = args["ubus_rpc_session"];
+        if (sessions_.erase(named ? text(named) : token) == 0) {
+            return status(ubusNotFound);
+        }
+        return status(ubusOK);
+    }
+    return status(ubusMethodNotFound);
+}
+
+JSONValue OpenWrtSimulator::dispatch(const std::string& object, const std::string& method,
+                                     const JSONValue& args) {
     if (object == "file") {
         return file(method, args);
     }
@@ -397,9 +473,6 @@ JSONValue OpenWrtSimulator::dispatch(const std::string& object, const std::strin
         return status(ubusOK, interfaceDump());
     }
     if (object == "rc" && method == "init") {
-        if (!options_.rcInitAvailable) {
-            throw Fault{rpcObjectNotFound};
-        }
         if (text(args["name"]) != "travelmate" || !options_.travelmateInstalled) {
             return status(ubusNotFound);
         }
@@ -413,29 +486,19 @@ JSONValue OpenWrtSimulator::dispatch(const std::string& object, const std::strin
         restartTravelmate();
         return status(ubusOK, JSONValue::object({{"result", true}}));
     }
-    if (object == "session" || object == "uci" || object == "file" || object == "iwinfo" ||
-        object == "luci-rpc" || object == "network.interface" || object == "luci" ||
-        object == "rc") {
-        throw Fault{rpcMethodNotFound};
-    }
-    throw Fault{rpcObjectNotFound};
+    return status(ubusMethodNotFound);
 }
 
-JSONValue OpenWrtSimulator::uci(const std::string& method, const JSONValue& args, int& httpStatus) {
-    const std::string configName = text(args["config"]);
-    auto find = [](Config& config, const std::string& name) {
+int OpenWrtSimulator::change(Configs& configs, const std::string& method, JSONValue& args,
+                             JSONValue& data) {
+    auto configIt = configs.find(text(args["config"]));
+    if (configIt == configs.end()) {
+        return ubusNotFound;
+    }
+    Config& config = configIt->second;
+    auto find = [&](const std::string& name) {
         return std::find_if(config.begin(), config.end(),
                             [&](const Section& s) { return s.name == name; });
-    };
-    auto dump = [](const Section& section, std::optional<int> index) {
-        JSONValue::Object values = section.options;
-        values[".anonymous"] = section.anonymous;
-        values[".type"] = section.type;
-        values[".name"] = section.name;
-        if (index) {
-            values[".index"] = *index;
-        }
-        return JSONValue(values);
     };
     auto setOptions = [](Section& section, const JSONValue* values) {
         if (const auto* object = values ? values->asObject() : nullptr) {
@@ -445,17 +508,95 @@ JSONValue OpenWrtSimulator::uci(const std::string& method, const JSONValue& args
         }
     };
 
+    if (method == "set") {
+        auto section = find(text(args["section"]));
+        if (section == config.end()) {
+            return ubusNotFound;
+        }
+        setOptions(*section, args["values"]);
+        return ubusOK;
+    }
+    if (method == "add") {
+        const std::string type = text(args["type"]);
+        const std::string name = text(args["name"]);
+        if (type.empty() || name.empty()) {
+            return ubusInvalidArgument;
+        }
+        data = JSONValue::object({{"section", name}});
+        // A name that is taken is not refused: the section takes the type and the new
+        // options are merged into it.
+        if (auto section = find(name); section != config.end()) {
+            section->type = type;
+            setOptions(*section, args["values"]);
+            return ubusOK;
+        }
+        const JSONValue* anonymous = args[".anonymous"];
+        Section section{name, type, anonymous && anonymous->asBool().value_or(false), {}};
+        setOptions(section, args["values"]);
+        config.push_back(std::move(section));
+        return ubusOK;
+    }
+    if (method == "delete") {
+        auto section = find(text(args["section"]));
+        if (section == config.end()) {
+            return ubusNotFound;
+        }
+        if (args["option"]) {
+            section->options.erase(text(args["option"]));
+        } else if (const auto* options = args["options"] ? args["options"]->asArray() : nullptr) {
+            for (const auto& option : *options) {
+                section->options.erase(text(&option));
+            }
+        } else {
+            config.erase(section);
+        }
+        return ubusOK;
+    }
+    if (method == "order") {
+        const JSONValue* names = args["sections"];
+        if (names == nullptr || names->asArray() == nullptr) {
+            return ubusInvalidArgument;
+        }
+        // Each listed section moves to its position in the list, one after the other.
+        std::size_t position = 0;
+        for (const auto& entry : *names->asArray()) {
+            auto section = find(text(&entry));
+            if (section == config.end()) {
+                continue;
+            }
+            Section moved = std::move(*section);
+            config.erase(section);
+            config.insert(config.begin() +
+                              static_cast<std::ptrdiff_t>(std::min(position, config.size())),
+                          std::move(moved));
+            ++position;
+        }
+        return ubusOK;
+    }
+    return ubusMethodNotFound;
+}
+
+JSONValue OpenWrtSimulator::uci(const std::string& method, const JSONValue& args,
+                                const std::string& token, int& httpStatus) {
+    Session& session = sessions_.at(token);
+
     if (method == "apply") {
+        const bool rollback = args["rollback"] && args["rollback"]->asBool().value_or(false);
         if (awaiting_) {
             return status(ubusPermissionDenied);
         }
-        const bool rollback = args["rollback"] && args["rollback"]->asBool().value_or(false);
+        if (session.changes.empty()) {
+            return status(ubusNoData);
+        }
+        Configs applied = view(token);
         if (rollback) {
             backup_ = committed_;
             awaiting_ = true;
+            applyingSession_ = token;
             rollbackAt_ = now() + (args["timeout"] ? args["timeout"]->asInt().value_or(30) : 30);
         }
-        committed_ = staged_;
+        committed_ = std::move(applied);
+        session.changes.clear();
         return status(ubusOK);
     }
     if (method == "confirm") {
@@ -467,21 +608,48 @@ JSONValue OpenWrtSimulator::uci(const std::string& method, const JSONValue& args
         if (!awaiting_) {
             return status(ubusNoData);
         }
+        if (applyingSession_ != token) {
+            return status(ubusPermissionDenied);
+        }
         awaiting_ = false;
+        applyingSession_.clear();
+        return status(ubusOK);
+    }
+    if (method == "revert") {
+        const std::string config = text(args["config"]);
+        std::erase_if(session.changes,
+                      [&](const Change& change) { return text(change.args["config"]) == config; });
         return status(ubusOK);
     }
 
-    auto configIt = staged_.find(configName);
-    if (configIt == staged_.end()) {
+    if (method != "get" && method != "set" && method != "add" && method != "delete" &&
+        method != "order") {
+        return status(ubusMethodNotFound);
+    }
+    Configs configs = view(token);
+    const std::string configName = text(args["config"]);
+    auto configIt = configs.find(configName);
+    if (configIt == configs.end()) {
         return status(ubusNotFound);
     }
-    Config& config = configIt->second;
+    const Config& config = configIt->second;
 
     if (method == "get") {
+        auto dump = [](const Section& section, std::optional<int> index) {
+            JSONValue::Object values = section.options;
+            values[".anonymous"] = section.anonymous;
+            values[".type"] = section.type;
+            values[".name"] = section.name;
+            if (index) {
+                values[".index"] = *index;
+            }
+            return JSONValue(values);
+        };
         const std::string name = text(args["section"]);
         const std::string type = text(args["type"]);
         if (!name.empty()) {
-            auto section = find(config, name);
+            auto section = std::find_if(config.begin(), config.end(),
+                                        [&](const Section& s) { return s.name == name; });
             if (section == config.end()) {
                 return status(ubusNotFound);
             }
@@ -502,67 +670,22 @@ JSONValue OpenWrtSimulator::uci(const std::string& method, const JSONValue& args
         }
         return status(ubusOK, JSONValue::object({{"values", JSONValue(values)}}));
     }
-    if (method == "set") {
-        auto section = find(config, text(args["section"]));
-        if (section == config.end()) {
-            return status(ubusNotFound);
-        }
-        setOptions(*section, args["values"]);
-        return status(ubusOK);
+
+    // set, add, delete, order: staged in this session until it applies them.
+    JSONValue staged = args;
+    if (method == "add" && text(args["name"]).empty()) {
+        char buffer[16];
+        std::snprintf(buffer, sizeof buffer, "cfg%06x", 0x1a2b00 + ++anonymousCounter_);
+        (*staged.mutableObject())["name"] = std::string(buffer);
+        (*staged.mutableObject())[".anonymous"] = true;
     }
-    if (method == "add") {
-        const std::string type = text(args["type"]);
-        if (type.empty()) {
-            return status(ubusInvalidArgument);
-        }
-        std::string name = text(args["name"]);
-        const bool isAnonymous = name.empty();
-        if (isAnonymous) {
-            char buffer[16];
-            std::snprintf(buffer, sizeof buffer, "cfg%06x", 0x1a2b00 + ++anonymousCounter_);
-            name = buffer;
-        } else if (find(config, name) != config.end()) {
-            return status(ubusInvalidArgument);
-        }
-        Section section{name, type, isAnonymous, {}};
-        setOptions(section, args["values"]);
-        config.push_back(std::move(section));
-        return status(ubusOK, JSONValue::object({{"section", name}}));
+    JSONValue data;
+    const int code = change(configs, method, staged, data);
+    if (code != ubusOK) {
+        return status(code);
     }
-    if (method == "delete") {
-        auto section = find(config, text(args["section"]));
-        if (section == config.end()) {
-            return status(ubusNotFound);
-        }
-        if (args["option"]) {
-            section->options.erase(text(args["option"]));
-        } else {
-            config.erase(section);
-        }
-        return status(ubusOK);
-    }
-    if (method == "order") {
-        const JSONValue* names = args["sections"];
-        if (names == nullptr || names->asArray() == nullptr) {
-            return status(ubusInvalidArgument);
-        }
-        // Each listed section moves to its position in the list, one after the other.
-        std::size_t position = 0;
-        for (const auto& entry : *names->asArray()) {
-            auto section = find(config, text(&entry));
-            if (section == config.end()) {
-                continue;
-            }
-            Section moved = std::move(*section);
-            config.erase(section);
-            config.insert(config.begin() +
-                              static_cast<std::ptrdiff_t>(std::min(position, config.size())),
-                          std::move(moved));
-            ++position;
-        }
-        return status(ubusOK);
-    }
-    throw Fault{rpcMethodNotFound};
+    session.changes.push_back({method, std::move(staged)});
+    return data.isNull() ? status(ubusOK) : status(ubusOK, std::move(data));
 }
 
 JSONValue OpenWrtSimulator::file(const std::string& method, const JSONValue& args) {
@@ -589,7 +712,7 @@ JSONValue OpenWrtSimulator::file(const std::string& method, const JSONValue& arg
         }
         const std::string iface = text(&(*params)[1]);
         ++setupRuns_;
-        for (Configs* configs : {&committed_, &staged_}) {
+        for (Configs* configs : {&committed_}) {
             auto& network = (*configs)["network"];
             if (std::none_of(network.begin(), network.end(),
                              [&](const Section& s) { return s.name == iface; })) {
@@ -603,7 +726,7 @@ JSONValue OpenWrtSimulator::file(const std::string& method, const JSONValue& arg
         }
         return status(ubusOK, JSONValue::object({{"code", 0}}));
     }
-    throw Fault{rpcMethodNotFound};
+    return status(ubusMethodNotFound);
 }
 
 JSONValue OpenWrtSimulator::scanResults(const std::string& radio) {

@@ -13,10 +13,12 @@
 namespace carrowen::tools {
 
 // An OpenWrt router with travelmate, answering the ubus JSON-RPC gateway over real HTTP on
-// 127.0.0.1: sessions, uci with pending changes and apply / rollback / confirm, the
-// travelmate runtime file and setup, per-radio scans, the wireless devices, the interface
-// dump and the init restart. Nothing the client sends is ever run: the "file exec" of the
-// travelmate setup is interpreted, every other command is refused.
+// 127.0.0.1 the way rpcd and uhttpd do: sessions that expire when idle, uci changes staged per
+// session (gone with their session) and applied with rollback, confirmable only by the
+// session that applied them, the travelmate runtime file and setup, per-radio scans, the
+// wireless devices, the interface dump and the init restart. Nothing the client sends is
+// ever run: the "file exec" of the travelmate setup is interpreted, every other command is
+// refused.
 class OpenWrtSimulator {
 public:
     // A network on the air around the router.
@@ -74,9 +76,12 @@ public:
     // A station section (with its travelmate uplink) already configured and committed.
     void addStation(const std::string& section, const std::string& ssid, const std::string& key,
                     const std::string& radio = "radio0");
+    // Any named section, committed at the end of its configuration.
+    void addSection(const std::string& config, const std::string& name, const std::string& type,
+                    JSONValue::Object options);
     // Every scan of that radio fails from now on.
     void failScans(const std::string& radio);
-    // Every session token is forgotten, as after its idle time-out.
+    // Every session is gone, with the changes it had staged, as after its idle time-out.
     void expireSessions();
     // The next count confirms are answered with HTTP 503 (the router's network reloads).
     void failConfirms(int count);
@@ -84,11 +89,13 @@ public:
     void setRuntime(const std::string& status, const std::string& stationID);
     // Every request is answered by this function while it gives an answer.
     void force(std::function<std::optional<Forced>(const Received&)> answer);
+    // Runs before each request is handled; it may change the router (call its methods).
+    void beforeEach(std::function<void(const Received&)> hook);
 
     // Inspection.
     std::vector<Received> received() const;
-    // The sections of a configuration, in order, as the router has them committed (or
-    // with pending changes), each with ".name", ".type" and its options.
+    // The sections of a configuration, in order, as the router has them committed (or with
+    // the changes every live session has staged), each with ".name", ".type" and its options.
     std::vector<JSONValue> sections(const std::string& config, bool pending = false) const;
     bool awaitingConfirm() const;
     int setupRuns() const;
@@ -104,12 +111,31 @@ private:
     };
     using Config = std::vector<Section>;
     using Configs = std::map<std::string, Config>;
+    // One staged uci change ("add", "set", "delete", "order") with its arguments; an added
+    // section's name is fixed when it is staged.
+    struct Change {
+        std::string method;
+        JSONValue args;
+    };
+    struct Session {
+        std::string username;
+        double timeout = 300;
+        double expiry = 0;
+        std::vector<Change> changes;
+    };
 
     static std::string option(const Section& section, const char* name);
     std::string handle(const std::string& path, const std::string& body, int& status);
-    JSONValue dispatch(const std::string& object, const std::string& method, const JSONValue& args,
-                       int& status);
-    JSONValue uci(const std::string& method, const JSONValue& args, int& status);
+    JSONValue dispatch(const std::string& object, const std::string& method, const JSONValue& args);
+    JSONValue session(const std::string& method, const std::string& token, const JSONValue& args);
+    JSONValue uci(const std::string& method, const JSONValue& args, const std::string& token,
+                  int& status);
+    // Makes one change to configs; the ubus status, and the result data of an add.
+    static int change(Configs& configs, const std::string& method, JSONValue& args,
+                      JSONValue& data);
+    // The committed configuration as this session sees it: with its own staged changes.
+    Configs view(const std::string& token) const;
+    bool knownObject(const std::string& object) const;
     JSONValue file(const std::string& method, const JSONValue& args);
     JSONValue wirelessDevices() const;
     JSONValue interfaceDump() const;
@@ -122,18 +148,19 @@ private:
 
     Options options_;
     LoopbackServer server_;
-    mutable std::mutex mutex_;
+    // Recursive, so that a hook run under it may call the router's own methods.
+    mutable std::recursive_mutex mutex_;
 
     Configs committed_;
-    Configs staged_;
     Configs backup_;
     bool awaiting_ = false;
+    std::string applyingSession_;
     double rollbackAt_ = 0;
     int rollbacks_ = 0;
     int confirmFailures_ = 0;
     int anonymousCounter_ = 0;
 
-    std::map<std::string, double> sessions_; // token to expiry
+    std::map<std::string, Session> sessions_; // by token
     int tokenCounter_ = 0;
 
     std::vector<AirNetwork> air_;
@@ -155,6 +182,7 @@ private:
 
     std::vector<Received> received_;
     std::function<std::optional<Forced>(const Received&)> forced_;
+    std::function<void(const Received&)> beforeEach_;
 };
 
 } // namespace carrowen::tools

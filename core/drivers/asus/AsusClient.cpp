@@ -4,6 +4,7 @@
 #include "core/codec/HTTPEndpoint.h"
 #include "core/codec/PercentEncoding.h"
 #include "core/drivers/DriverBoundary.h"
+#include "core/drivers/asus/AsusAnswer.h"
 #include "core/records/AppLanguage.h"
 #include "core/text/Text.h"
 
@@ -36,18 +37,13 @@ AsusClient::AsusClient(const std::string& host, std::string username, std::strin
       password_(std::move(password)), transport_(std::move(transport)),
       sleep_(DriverBoundary::sleepOrCancellable(std::move(sleep))) {}
 
+AsusClient::~AsusClient() {
+    DriverBoundary::wipe(password_);
+}
+
 bool AsusClient::isSignedIn() const {
     std::lock_guard lock(mutex_);
     return token_.has_value();
-}
-
-template <typename Body> auto AsusClient::guarded(Body&& body) {
-    std::lock_guard lock(mutex_);
-    try {
-        return body();
-    } catch (...) {
-        DriverBoundary::rethrowTranslated(displayHost_);
-    }
 }
 
 std::string AsusClient::quote(const std::string& text) {
@@ -55,6 +51,7 @@ std::string AsusClient::quote(const std::string& text) {
 }
 
 HTTPResponse AsusClient::post(const std::string& path, const std::string& payload, double timeout) {
+    // The body is wiped once sent: the login's carries the password.
     HTTPRequest request{
         "POST", base_.appendingPath(path).value_or(base_), {}, quote(payload), timeout};
     request.headers["User-Agent"] = std::string(userAgent);
@@ -63,6 +60,7 @@ HTTPResponse AsusClient::post(const std::string& path, const std::string& payloa
         // The transport keeps no cookies: the sign-in travels in a header set here.
         request.headers["Cookie"] = "asus_token=" + *token_;
     }
+    DriverBoundary::ScopedWipe wipeBody(*request.body);
     try {
         return transport_->send(request);
     } catch (...) {
@@ -72,11 +70,13 @@ HTTPResponse AsusClient::post(const std::string& path, const std::string& payloa
 
 void AsusClient::loginLocked() {
     token_.reset();
-    HTTPResponse response = post(
-        "login.cgi", "login_authorization=" + Base64::encoded(username_ + ":" + password_), 10);
+    std::string credentials = username_ + ":" + password_;
+    std::string payload = "login_authorization=" + Base64::encoded(credentials);
+    DriverBoundary::ScopedWipe wipeCredentials(credentials), wipePayload(payload);
+    HTTPResponse response = post("login.cgi", payload, 10);
     JSONValue body;
     try {
-        body = JSONValue::parse(response.body);
+        body = AsusAnswer::parse(response.body);
     } catch (const std::exception&) {
     }
     std::optional<std::string> token;
@@ -115,7 +115,7 @@ void AsusClient::loginLocked() {
 }
 
 void AsusClient::login() {
-    guarded([&] { loginLocked(); });
+    serialized([&] { loginLocked(); });
 }
 
 JSONValue AsusClient::authorized(const std::string& path, const std::string& payload,
@@ -126,7 +126,7 @@ JSONValue AsusClient::authorized(const std::string& path, const std::string& pay
     auto exchange = [&] {
         HTTPResponse response = post(path, payload, timeout);
         try {
-            return JSONValue::parse(response.body);
+            return AsusAnswer::parse(response.body);
         } catch (const std::exception&) {
             throw CarrowenError::badResponse("ASUS " + path + ": HTTP " +
                                              std::to_string(response.status));
@@ -157,12 +157,15 @@ JSONValue AsusClient::hook(const std::vector<std::string>& expressions, double t
 JSONValue AsusClient::apply(const JSONValue::Object& fields, double timeout) {
     JSONValue::Object payload = fields;
     payload["action_mode"] = "apply";
-    return authorized("applyapp.cgi", JSONValue(payload).serialized(), timeout);
+    // A connect's fields hold the network's password.
+    std::string body = JSONValue(payload).serialized();
+    DriverBoundary::ScopedWipe wipeBody(body);
+    return authorized("applyapp.cgi", body, timeout);
 }
 
 bool AsusClient::isReachable(double timeout) {
     try {
-        return guarded([&] {
+        return serialized([&] {
             HTTPRequest request{"GET",
                                 base_.appendingPath("httpd_check.xml").value_or(base_),
                                 {{"User-Agent", std::string(userAgent)}},
@@ -177,7 +180,7 @@ bool AsusClient::isReachable(double timeout) {
 }
 
 RepeaterStatus AsusClient::repeaterStatus() {
-    return guarded([&] {
+    return serialized([&] {
         JSONValue answer =
             hook({"nvram_get(wlc_ssid)", "nvram_get(wlc_state)", "nvram_get(wlc_sbstate)",
                   "nvram_get(wan0_ipaddr)", "nvram_get(link_internet)", "get_operation_mode()"});
@@ -263,7 +266,9 @@ std::vector<ScannedNetwork> AsusClient::scanLocked() {
     for (int poll = 1; poll <= 25; ++poll) {
         JSONValue progress = hook({"nvram_get(wlc_scan_state)"});
         const JSONValue* state = progress["wlc_scan_state"];
-        if ((state ? state->asInt() : std::nullopt) == 5 || poll == 25) {
+        // 5 marks a finished survey; older firmware marks it with 3.
+        const auto code = state ? state->asInt() : std::nullopt;
+        if (code == 5 || code == 3 || poll == 25) {
             break;
         }
         sleep_(1);
@@ -313,13 +318,13 @@ std::vector<ScannedNetwork> AsusClient::scanLocked() {
 }
 
 std::vector<ScannedNetwork> AsusClient::scan() {
-    return guarded([&] { return scanLocked(); });
+    return serialized([&] { return scanLocked(); });
 }
 
 void AsusClient::connect(const std::string& ssid, const std::optional<std::string>& key,
                          bool manual) {
     (void)manual;
-    guarded([&] {
+    serialized([&] {
         JSONValue mode = hook({"get_operation_mode()", "nvram_get(productid)"});
         const JSONValue* operation = mode["get_operation_mode"];
         if (operation == nullptr || operation->ifString() == nullptr ||

@@ -2,14 +2,14 @@
 
 #include "core/codec/JSONValue.h"
 #include "core/codec/URL.h"
+#include "core/concurrency/CancellableMutex.h"
+#include "core/drivers/DriverBoundary.h"
 #include "core/drivers/RouterDriver.h"
 #include "core/transport/HTTPResponse.h"
 #include "core/transport/HTTPTransport.h"
 
-#include <functional>
 #include <map>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <utility>
@@ -23,8 +23,7 @@ namespace carrowen {
 // a time per client.
 class AsusClient : public RouterDriver {
 public:
-    // Waits the given seconds; may throw (CancellationError) when the operation ends.
-    using Sleep = std::function<void(double)>;
+    using Sleep = DriverBoundary::Sleep;
 
     struct AccessPoint {
         std::string band;
@@ -39,6 +38,9 @@ public:
 
     AsusClient(const std::string& host, std::string username, std::string password,
                std::shared_ptr<HTTPTransport> transport, Sleep sleep);
+    ~AsusClient() override;
+    AsusClient(const AsusClient&) = delete;
+    AsusClient& operator=(const AsusClient&) = delete;
 
     std::string displayHost() const override { return displayHost_; }
     bool isReachable(double timeout) override;
@@ -68,7 +70,10 @@ public:
     static std::string unit(const std::string& band);
 
 private:
-    template <typename Body> auto guarded(Body&& body);
+    // Runs one public operation under the client's mutex and translates what escapes it.
+    template <typename Body> auto serialized(Body&& body) {
+        return DriverBoundary::serialized(mutex_, displayHost_, std::forward<Body>(body));
+    }
 
     HTTPResponse post(const std::string& path, const std::string& payload, double timeout);
     void loginLocked();
@@ -84,7 +89,7 @@ private:
     std::shared_ptr<HTTPTransport> transport_;
     Sleep sleep_;
 
-    mutable std::recursive_mutex mutex_;
+    mutable CancellableMutex mutex_;
     std::optional<std::string> token_;
     std::map<std::string, AccessPoint> lastScan_;
 };

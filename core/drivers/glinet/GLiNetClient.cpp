@@ -28,12 +28,6 @@ std::string lowercased(std::string text) {
 bool contains(const std::string& text, std::string_view part) {
     return text.find(part) != std::string::npos;
 }
-
-// Derived secrets (crypt strings, the hashed line) are overwritten before they are freed.
-void wipe(std::string& secret) {
-    std::fill(secret.begin(), secret.end(), '\0');
-    secret.clear();
-}
 } // namespace
 
 GLiNetClient::GLiNetClient(const std::string& host, std::string username, std::string password,
@@ -42,7 +36,7 @@ GLiNetClient::GLiNetClient(const std::string& host, std::string username, std::s
       transport_(std::move(transport)) {}
 
 GLiNetClient::~GLiNetClient() {
-    wipe(password_);
+    DriverBoundary::wipe(password_);
 }
 
 URL GLiNetClient::endpointFor(const std::string& host) {
@@ -54,24 +48,16 @@ std::string GLiNetClient::displayHost() const {
     return host.empty() ? endpoint_.absoluteString() : host;
 }
 
-void GLiNetClient::serialized(const std::function<void()>& operation) {
-    try {
-        std::lock_guard lock(mutex_);
-        operation();
-    } catch (const RPCError& error) {
-        throw mapped(error, false);
-    } catch (...) {
-        DriverBoundary::rethrowTranslated(displayHost());
-    }
-}
-
 JSONValue GLiNetClient::rpc(const std::string& method, JSONValue params, double timeout) {
     const std::int64_t id = nextID_++;
     const JSONValue request = JSONValue::object(
         {{"jsonrpc", "2.0"}, {"id", id}, {"method", method}, {"params", std::move(params)}});
+    // The sign-in's request carries a hash of the password, a connect's the network's key.
+    std::string sent = request.serialized();
+    DriverBoundary::ScopedWipe wipeSent(sent);
     std::string body;
     try {
-        body = transport_->post(request.serialized(), endpoint_, timeout);
+        body = transport_->post(sent, endpoint_, timeout);
     } catch (...) {
         DriverBoundary::rethrowTranslated(displayHost());
     }
@@ -164,18 +150,18 @@ void GLiNetClient::signIn(double timeout) {
                                    : UnixCrypt::md5Crypt(password_, *salt);
     std::string line = username_ + ":" + crypt + ":" + *nonce;
     std::string hash = UnixCrypt::hexDigest(line, method).value_or("");
-    wipe(crypt);
-    wipe(line);
+    DriverBoundary::wipe(crypt);
+    DriverBoundary::wipe(line);
 
     JSONValue answer;
     try {
         answer =
             rpc("login", JSONValue::object({{"username", username_}, {"hash", hash}}), timeout);
     } catch (const RPCError& error) {
-        wipe(hash);
+        DriverBoundary::wipe(hash);
         throw mapped(error, true);
     }
-    wipe(hash);
+    DriverBoundary::wipe(hash);
 
     std::optional<std::string> token;
     if (answer.asObject() != nullptr) {
@@ -301,11 +287,6 @@ void GLiNetClient::removeSaved(const std::string& ssid) {
     serialized([&] {
         call("repeater", "remove_saved_ap", JSONValue::object({{"ssid", ssid}}), 8);
     });
-}
-
-void GLiNetClient::connect(const std::string& ssid, const std::optional<std::string>& key,
-                           bool manual) {
-    connect(ssid, key, manual, std::nullopt);
 }
 
 void GLiNetClient::connect(const std::string& ssid, const std::optional<std::string>& key,

@@ -3,15 +3,17 @@
 #include "core/codec/JSONValue.h"
 #include "core/codec/URL.h"
 #include "core/concurrency/CancellableMutex.h"
+#include "core/codec/JSONValue.h"
+#include "core/drivers/DriverBoundary.h"
+#include "core/drivers/MACCloningDriver.h"
 #include "core/drivers/RouterDriver.h"
 #include "core/transport/RPCTransport.h"
 
 #include <cstdint>
-#include <functional>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace carrowen {
@@ -23,7 +25,7 @@ namespace carrowen {
 // whole duration, so the sign-in token, the request counter and the remembered VPN
 // identifiers are only touched by one call at a time. Waiting for the mutex honours
 // cancellation.
-class GLiNetClient : public RouterDriver {
+class GLiNetClient : public MACCloningDriver {
 public:
     GLiNetClient(const std::string& host, std::string username, std::string password,
                  std::shared_ptr<RPCTransport> transport);
@@ -46,13 +48,10 @@ public:
     RepeaterStatus repeaterStatus() override;
     std::vector<ScannedNetwork> scan() override;
     std::vector<SavedNetwork> savedNetworks() override;
-    void connect(const std::string& ssid, const std::optional<std::string>& key,
-                 bool manual) override;
+    using MACCloningDriver::connect;
     void connect(const std::string& ssid, const std::optional<std::string>& key, bool manual,
                  const std::optional<std::string>& clonedMAC) override;
     void removeSaved(const std::string& ssid) override;
-
-    bool supportsMACClone() const override { return true; }
 
     std::optional<VPNStatus> vpnStatus() override;
     VPNStatus setVPN(bool on) override;
@@ -70,7 +69,9 @@ private:
     };
 
     // Runs one public operation under the client's mutex and translates what escapes it.
-    void serialized(const std::function<void()>& operation);
+    template <typename Body> auto serialized(Body&& body) {
+        return DriverBoundary::serialized(mutex_, displayHost(), std::forward<Body>(body));
+    }
 
     // Everything below runs with the mutex held.
     JSONValue rpc(const std::string& method, JSONValue params, double timeout);

@@ -116,16 +116,13 @@ std::optional<VPNStatus> GLiNetClient::readLegacyVPNStatus() {
     }};
 
     for (const Interface& interface : interfaces) {
-        JSONValue result;
-        try {
-            result = call(interface.object, "get_status", {}, statusTimeout);
-        } catch (const CarrowenError& error) {
-            // A cancelled read must end the operation, not read as "no VPN here".
-            if (error.kind() == CarrowenError::Kind::cancelled) {
-                throw;
-            }
+        // A cancelled read ends the operation; any other failure reads as "no VPN here".
+        const std::optional<JSONValue> answer = DriverBoundary::bestEffort(
+            [&] { return call(interface.object, "get_status", {}, statusTimeout); });
+        if (!answer) {
             continue;
         }
+        const JSONValue& result = *answer;
         if (result.asObject() == nullptr) {
             continue;
         }

@@ -5,6 +5,8 @@
 #include "core/credentials/MACAddress.h"
 #include "core/drivers/DriverBoundary.h"
 #include "core/records/AppLanguage.h"
+#include "core/codec/HTTPEndpoint.h"
+#include "core/transport/TransportError.h"
 
 #include <algorithm>
 #include <cctype>
@@ -98,20 +100,13 @@ OpenWrtClient::OpenWrtClient(const std::string& host, std::string username, std:
       password_(std::move(password)), transport_(std::move(transport)),
       sleep_(DriverBoundary::sleepOrCancellable(std::move(sleep))) {}
 
+OpenWrtClient::~OpenWrtClient() {
+    DriverBoundary::wipe(password_);
+}
+
 std::string OpenWrtClient::path() const {
     std::lock_guard lock(mutex_);
     return path_;
-}
-
-template <typename Body> auto OpenWrtClient::guarded(Body&& body) {
-    std::lock_guard lock(mutex_);
-    try {
-        return body();
-    } catch (const RPCFault& fault) {
-        throw CarrowenError::rpc(fault.code, L("errore ubus", "ubus error"));
-    } catch (...) {
-        DriverBoundary::rethrowTranslated(displayHost_);
-    }
 }
 
 JSONValue OpenWrtClient::raw(const std::string& method, const JSONValue& params, double timeout) {
@@ -121,18 +116,20 @@ JSONValue OpenWrtClient::raw(const std::string& method, const JSONValue& params,
         JSONValue body = JSONValue::object(
             {{"jsonrpc", "2.0"}, {"id", id}, {"method", method}, {"params", params}});
         URL url = base_.appendingPath(path_).value_or(base_);
+        // The login's request carries the password, a connect's the network's key.
+        std::string sent = body.serialized();
+        DriverBoundary::ScopedWipe wipeSent(sent);
         std::string answer;
         try {
-            answer = transport_->post(body.serialized(), url, timeout);
-        } catch (const CarrowenError& error) {
+            answer = transport_->post(sent, url, timeout);
+        } catch (const HTTPStatusError& status) {
             // Routers whose web server has no /ubus alias are reached through LuCI; the
             // switch is made once and kept for every later request.
-            if (error.kind() == CarrowenError::Kind::badResponse && error.text() == "HTTP 404" &&
-                path_ == ubusPath) {
+            if (status.status() == 404 && path_ == ubusPath) {
                 path_ = std::string(luciUbusPath);
                 continue;
             }
-            throw;
+            DriverBoundary::rethrowTranslated(displayHost_);
         } catch (...) {
             DriverBoundary::rethrowTranslated(displayHost_);
         }
@@ -169,7 +166,7 @@ OpenWrtClient::Reply OpenWrtClient::reply(const JSONValue& result) {
     return answer;
 }
 
-void OpenWrtClient::loginLocked() {
+std::string OpenWrtClient::loginToken() {
     JSONValue result;
     try {
         result = raw("call",
@@ -190,11 +187,15 @@ void OpenWrtClient::loginLocked() {
     if (answer.code != 0 || answer.data.asObject() == nullptr || text == nullptr || text->empty()) {
         throw CarrowenError::wrongRouterPassword();
     }
-    sid_ = *text;
+    return *text;
+}
+
+void OpenWrtClient::loginLocked() {
+    sid_ = loginToken();
 }
 
 void OpenWrtClient::login() {
-    guarded([&] { loginLocked(); });
+    serialized([&] { loginLocked(); });
 }
 
 OpenWrtClient::Reply OpenWrtClient::call(const std::string& object, const std::string& method,
@@ -202,28 +203,35 @@ OpenWrtClient::Reply OpenWrtClient::call(const std::string& object, const std::s
     if (!sid_) {
         loginLocked();
     }
-    auto attempt = [&] {
-        return reply(raw("call", JSONValue::array({*sid_, object, method, args}), timeout));
-    };
     try {
-        try {
-            return attempt();
-        } catch (const RPCFault& fault) {
-            if (fault.code != accessDenied) {
-                throw;
-            }
+        return callAs(*sid_, object, method, args, timeout);
+    } catch (const RPCFault& fault) {
+        if (fault.code != accessDenied) {
+            throw CarrowenError::rpc(fault.code, faultMessage(fault.code, object));
         }
-        // Typically an expired token: sign in again and repeat once.
-        loginLocked();
-        return attempt();
+    }
+    // Typically an expired token: sign in again and repeat once.
+    loginLocked();
+    if (staging_) {
+        // The changes staged so far ended with the old session.
+        throw SessionLost{};
+    }
+    try {
+        return callAs(*sid_, object, method, args, timeout);
     } catch (const RPCFault& fault) {
         throw CarrowenError::rpc(fault.code, faultMessage(fault.code, object));
     }
 }
 
+OpenWrtClient::Reply OpenWrtClient::callAs(const std::string& token, const std::string& object,
+                                           const std::string& method, const JSONValue& args,
+                                           double timeout) {
+    return reply(raw("call", JSONValue::array({token, object, method, args}), timeout));
+}
+
 bool OpenWrtClient::isReachable(double timeout) {
     try {
-        return guarded([&] {
+        return serialized([&] {
             try {
                 raw("list", JSONValue::Array{}, timeout);
             } catch (const RPCFault&) {
@@ -259,23 +267,20 @@ std::string OpenWrtClient::travelmateInterface() {
 
 std::optional<JSONValue> OpenWrtClient::runtimeStatus() {
     for (const char* path : runtimePaths) {
-        try {
+        auto found = DriverBoundary::bestEffort([&]() -> std::optional<JSONValue> {
             Reply file = call("file", "read", JSONValue::object({{"path", path}}));
             const JSONValue* data = file.data["data"];
             if (file.code != 0 || data == nullptr || data->ifString() == nullptr) {
-                continue;
+                return std::nullopt;
             }
             JSONValue runtime = JSONValue::parse(*data->ifString());
             if (const JSONValue* inner = runtime["data"]; inner && inner->asObject()) {
                 return *inner;
             }
-        } catch (const CancellationError&) {
-            throw;
-        } catch (const CarrowenError& error) {
-            if (error.kind() == CarrowenError::Kind::cancelled) {
-                throw;
-            }
-        } catch (const std::exception&) {
+            return std::nullopt;
+        });
+        if (found && *found) {
+            return *found;
         }
     }
     return std::nullopt;
@@ -316,6 +321,21 @@ std::vector<OpenWrtClient::Section> OpenWrtClient::stations(const std::string& i
         return indexOf(a.second) < indexOf(b.second);
     });
     return kept;
+}
+
+std::vector<OpenWrtClient::Section> OpenWrtClient::allSections(const std::string& config) {
+    Reply answer = call("uci", "get", JSONValue::object({{"config", config}}));
+    std::vector<Section> all;
+    const JSONValue* values = answer.data["values"];
+    if (const auto* sections = values ? values->asObject() : nullptr) {
+        for (const auto& [name, value] : *sections) {
+            all.emplace_back(name, value);
+        }
+    }
+    std::stable_sort(all.begin(), all.end(), [](const Section& a, const Section& b) {
+        return indexOf(a.second) < indexOf(b.second);
+    });
+    return all;
 }
 
 std::vector<OpenWrtClient::Section> OpenWrtClient::uplinks() {
@@ -392,15 +412,13 @@ std::optional<std::string> OpenWrtClient::encryption(const JSONValue& value) {
 std::vector<ScannedNetwork> OpenWrtClient::scanLocked() {
     std::map<std::string, Seen> seen;
     for (const std::string& radio : radios()) {
-        Reply result;
-        try {
-            result = call("iwinfo", "scan", JSONValue::object({{"device", radio}}), 45);
-        } catch (const CarrowenError& error) {
-            if (error.kind() == CarrowenError::Kind::cancelled) {
-                throw;
-            }
+        auto answer = DriverBoundary::bestEffort([&] {
+            return call("iwinfo", "scan", JSONValue::object({{"device", radio}}), 45);
+        });
+        if (!answer) {
             continue;
         }
+        const Reply& result = *answer;
         const JSONValue* results = result.data["results"];
         if (result.code != 0 || results == nullptr || results->asArray() == nullptr) {
             continue;
@@ -439,39 +457,42 @@ std::vector<ScannedNetwork> OpenWrtClient::scanLocked() {
 }
 
 std::vector<ScannedNetwork> OpenWrtClient::scan() {
-    return guarded([&] { return scanLocked(); });
+    return serialized([&] { return scanLocked(); });
+}
+
+std::optional<std::string> OpenWrtClient::upstreamAddress(const std::string& iface) {
+    Reply dump = call("network.interface", "dump", JSONValue::Object{});
+    const JSONValue* interfaces = dump.data["interface"];
+    const auto* list = interfaces ? interfaces->asArray() : nullptr;
+    if (list == nullptr) {
+        return std::nullopt;
+    }
+    for (const auto& item : *list) {
+        if (textOf(item["interface"]) != iface || item.asObject() == nullptr) {
+            continue;
+        }
+        const JSONValue* up = item["up"];
+        const JSONValue* ipv4 = item["ipv4-address"];
+        const auto* addresses = ipv4 ? ipv4->asArray() : nullptr;
+        if (up && up->ifBool() && *up->ifBool() && addresses && !addresses->empty()) {
+            const JSONValue* text = addresses->front()["address"];
+            if (text && text->ifString()) {
+                return *text->ifString();
+            }
+        }
+        return std::nullopt;
+    }
+    return std::nullopt;
 }
 
 RepeaterStatus OpenWrtClient::repeaterStatus() {
-    return guarded([&] {
+    return serialized([&] {
         std::string iface = travelmateInterface();
 
-        std::optional<std::string> address;
-        try {
-            Reply dump = call("network.interface", "dump", JSONValue::Object{});
-            const JSONValue* interfaces = dump.data["interface"];
-            if (const auto* list = interfaces ? interfaces->asArray() : nullptr) {
-                for (const auto& item : *list) {
-                    if (textOf(item["interface"]) != iface || item.asObject() == nullptr) {
-                        continue;
-                    }
-                    const JSONValue* up = item["up"];
-                    const JSONValue* ipv4 = item["ipv4-address"];
-                    const auto* addresses = ipv4 ? ipv4->asArray() : nullptr;
-                    if (up && up->ifBool() && *up->ifBool() && addresses && !addresses->empty()) {
-                        const JSONValue* text = addresses->front()["address"];
-                        if (text && text->ifString()) {
-                            address = *text->ifString();
-                        }
-                    }
-                    break;
-                }
-            }
-        } catch (const CarrowenError& error) {
-            if (error.kind() == CarrowenError::Kind::cancelled) {
-                throw;
-            }
-        }
+        // Without the interface dump the status simply has no address.
+        const std::optional<std::string> address = DriverBoundary::bestEffort([&] {
+                                                       return upstreamAddress(iface);
+                                                   }).value_or(std::nullopt);
 
         RepeaterStatus status;
         if (auto runtime = runtimeStatus()) {
@@ -546,7 +567,7 @@ RepeaterStatus OpenWrtClient::repeaterStatus() {
 }
 
 std::vector<SavedNetwork> OpenWrtClient::savedNetworks() {
-    return guarded([&] {
+    return serialized([&] {
         std::vector<SavedNetwork> saved;
         for (const auto& [name, values] : stations(travelmateInterface())) {
             std::string ssid = textOf(values["ssid"]);
@@ -564,183 +585,246 @@ std::vector<SavedNetwork> OpenWrtClient::savedNetworks() {
 }
 
 void OpenWrtClient::connect(const std::string& ssid, const std::optional<std::string>& key,
-                            bool manual) {
-    connect(ssid, key, manual, std::nullopt);
+                            bool manual, const std::optional<std::string>& clonedMAC) {
+    serialized([&] {
+        const std::string iface = travelmateInterface();
+        const Choice choice = chooseRadio(ssid, key, manual);
+        const JSONValue::Object station = stationOptions(ssid, key, clonedMAC, iface, choice);
+        commitChange([&] {
+            const auto existing = stations(iface);
+            const std::string section = saveStation(ssid, station, existing);
+            saveUplink(ssid, choice.radio);
+            putFirst(section, existing);
+            stage("set", {{"config", "travelmate"},
+                          {"section", "global"},
+                          {"values", JSONValue::object({{"trm_proactive", "1"}})}});
+        });
+        restartTravelmate();
+    });
 }
 
-void OpenWrtClient::connect(const std::string& ssid, const std::optional<std::string>& key,
-                            bool manual, const std::optional<std::string>& clonedMAC) {
-    guarded([&] {
-        const std::string iface = travelmateInterface();
-        const bool hasKey = key && !key->empty();
+OpenWrtClient::Choice OpenWrtClient::chooseRadio(const std::string& ssid,
+                                                 const std::optional<std::string>& key,
+                                                 bool manual) {
+    const bool hasKey = key && !key->empty();
+    if (!lastScan_.count(ssid) && !manual) {
+        DriverBoundary::bestEffort([&] { scanLocked(); });
+    }
+    if (auto seen = lastScan_.find(ssid); seen != lastScan_.end()) {
+        if (!seen->second.encryption) {
+            throw CarrowenError::connectRejected(ssid,
+                                                 L("le reti WEP o aziendali non sono supportate",
+                                                   "WEP and enterprise networks aren't supported"));
+        }
+        if (*seen->second.encryption != "none" && !hasKey) {
+            throw CarrowenError::passwordNeeded(ssid);
+        }
+        return {seen->second.radio, *seen->second.encryption};
+    }
+    auto all = radios();
+    return {all.empty() ? "radio0" : all.front(), hasKey ? "psk2" : "none"};
+}
 
-        if (!lastScan_.count(ssid) && !manual) {
-            try {
-                scanLocked();
-            } catch (const CarrowenError& error) {
-                if (error.kind() == CarrowenError::Kind::cancelled) {
-                    throw;
+JSONValue::Object OpenWrtClient::stationOptions(const std::string& ssid,
+                                                const std::optional<std::string>& key,
+                                                const std::optional<std::string>& clonedMAC,
+                                                const std::string& iface, const Choice& choice) {
+    JSONValue::Object options{
+        {"device", choice.radio},          {"mode", "sta"},  {"network", iface}, {"ssid", ssid},
+        {"encryption", choice.encryption}, {"disabled", "1"}};
+    if (choice.encryption != "none") {
+        options["key"] = key.value_or("");
+    }
+    if (clonedMAC) {
+        if (auto mac = MACAddress::normalize(*clonedMAC)) {
+            options["macaddr"] = lowered(*mac);
+        }
+    }
+    return options;
+}
+
+std::string OpenWrtClient::saveStation(const std::string& ssid, const JSONValue::Object& options,
+                                       const std::vector<Section>& existing) {
+    auto same = std::find_if(existing.begin(), existing.end(),
+                             [&](const Section& s) { return textOf(s.second["ssid"]) == ssid; });
+    if (same != existing.end()) {
+        stage("set", {{"config", "wireless"}, {"section", same->first}, {"values", options}});
+        // uci set merges: an option the new state does not want (a cloned MAC address, the
+        // key of a network that is open now) is deleted, or it would stay.
+        JSONValue::Array stale;
+        if (const auto* held = same->second.asObject()) {
+            for (const auto& [name, value] : *held) {
+                if (!name.starts_with(".") && !options.count(name)) {
+                    stale.emplace_back(name);
                 }
             }
         }
+        if (!stale.empty()) {
+            stage("delete", {{"config", "wireless"}, {"section", same->first}, {"options", stale}});
+        }
+        return same->first;
+    }
 
-        std::string radio;
-        std::string security;
-        if (auto seen = lastScan_.find(ssid); seen != lastScan_.end()) {
-            if (!seen->second.encryption) {
-                throw CarrowenError::connectRejected(
-                    ssid, L("le reti WEP o aziendali non sono supportate",
-                            "WEP and enterprise networks aren't supported"));
-            }
-            if (*seen->second.encryption != "none" && !hasKey) {
-                throw CarrowenError::passwordNeeded(ssid);
-            }
-            radio = seen->second.radio;
-            security = *seen->second.encryption;
-        } else {
-            auto all = radios();
-            radio = all.empty() ? "radio0" : all.front();
-            security = hasKey ? "psk2" : "none";
-        }
+    // uci add with a name that is taken merges into that section, whatever it is: the name
+    // must be free among all sections of the configuration, not only the stations.
+    std::vector<std::string> taken;
+    for (const auto& [name, values] : allSections("wireless")) {
+        taken.push_back(name);
+    }
+    std::size_t n = existing.size() + 1;
+    while (contains(taken, "trm_uplink" + std::to_string(n))) {
+        ++n;
+    }
+    const std::string name = "trm_uplink" + std::to_string(n);
+    Reply added = stage(
+        "add",
+        {{"config", "wireless"}, {"type", "wifi-iface"}, {"name", name}, {"values", options}});
+    if (added.code != 0) {
+        throw CarrowenError::rpc(added.code, "uci add wireless");
+    }
+    const JSONValue* given = added.data["section"];
+    const std::string section = given && given->ifString() ? *given->ifString() : name;
 
-        JSONValue::Object options{{"device", radio}, {"mode", "sta"},          {"network", iface},
-                                  {"ssid", ssid},    {"encryption", security}, {"disabled", "1"}};
-        if (security != "none") {
-            options["key"] = key.value_or("");
-        }
-        if (clonedMAC) {
-            if (auto mac = MACAddress::normalize(*clonedMAC)) {
-                options["macaddr"] = lowered(*mac);
-            }
-        }
+    // A section that appeared meanwhile under that name was merged into: take it all back.
+    if (!holdsExactly(section, "wifi-iface", options)) {
+        call("uci", "revert", JSONValue::object({{"config", "wireless"}}));
+        throw CarrowenError::connectRejected(
+            ssid,
+            L("la sezione " + section + " del router era già occupata; non è stato cambiato nulla",
+              "the router's section " + section + " was already taken; nothing was changed"));
+    }
+    return section;
+}
 
-        const auto existing = stations(iface);
-        std::string section;
-        auto same = std::find_if(existing.begin(), existing.end(), [&](const Section& s) {
-            return textOf(s.second["ssid"]) == ssid;
-        });
-        if (same != existing.end()) {
-            section = same->first;
-            call("uci", "set",
-                 JSONValue::object(
-                     {{"config", "wireless"}, {"section", section}, {"values", options}}));
-        } else {
-            std::size_t n = existing.size() + 1;
-            auto taken = [&](const std::string& name) {
-                return std::any_of(existing.begin(), existing.end(),
-                                   [&](const Section& s) { return s.first == name; });
-            };
-            while (taken("trm_uplink" + std::to_string(n))) {
-                ++n;
-            }
-            std::string name = "trm_uplink" + std::to_string(n);
-            Reply added = call("uci", "add",
-                               JSONValue::object({{"config", "wireless"},
-                                                  {"type", "wifi-iface"},
-                                                  {"name", name},
-                                                  {"values", options}}));
-            if (added.code != 0) {
-                throw CarrowenError::rpc(added.code, "uci add wireless");
-            }
-            const JSONValue* given = added.data["section"];
-            section = given && given->ifString() ? *given->ifString() : name;
+bool OpenWrtClient::holdsExactly(const std::string& section, const std::string& type,
+                                 const JSONValue::Object& options) {
+    Reply read =
+        call("uci", "get", JSONValue::object({{"config", "wireless"}, {"section", section}}));
+    const JSONValue* values = read.data["values"];
+    const auto* held = values ? values->asObject() : nullptr;
+    if (read.code != 0 || held == nullptr || textOf((*values)[".type"]) != type) {
+        return false;
+    }
+    std::size_t matching = 0;
+    for (const auto& [name, value] : *held) {
+        if (name.starts_with(".")) {
+            continue;
         }
+        auto sent = options.find(name);
+        if (sent == options.end() || textOf(&value) != textOf(&sent->second)) {
+            return false;
+        }
+        ++matching;
+    }
+    return matching == options.size();
+}
 
-        JSONValue::Object uplink{{"enabled", "1"},
-                                 {"device", radio},
-                                 {"ssid", ssid},
-                                 {"con_start_expiry", "0"},
-                                 {"con_end_expiry", "0"}};
-        const auto links = uplinks();
-        auto link = std::find_if(links.begin(), links.end(), [&](const Section& s) {
-            return textOf(s.second["ssid"]) == ssid;
-        });
-        if (link != links.end()) {
-            call("uci", "set",
-                 JSONValue::object(
-                     {{"config", "travelmate"}, {"section", link->first}, {"values", uplink}}));
-        } else {
-            call("uci", "add",
-                 JSONValue::object(
-                     {{"config", "travelmate"}, {"type", "uplink"}, {"values", uplink}}));
-        }
+void OpenWrtClient::saveUplink(const std::string& ssid, const std::string& radio) {
+    JSONValue::Object uplink{{"enabled", "1"},
+                             {"device", radio},
+                             {"ssid", ssid},
+                             {"con_start_expiry", "0"},
+                             {"con_end_expiry", "0"}};
+    const auto links = uplinks();
+    auto link = std::find_if(links.begin(), links.end(),
+                             [&](const Section& s) { return textOf(s.second["ssid"]) == ssid; });
+    if (link != links.end()) {
+        stage("set", {{"config", "travelmate"}, {"section", link->first}, {"values", uplink}});
+    } else {
+        stage("add", {{"config", "travelmate"}, {"type", "uplink"}, {"values", uplink}});
+    }
+}
 
-        // The network just handed over becomes the first station travelmate tries.
-        Reply wireless = call("uci", "get", JSONValue::object({{"config", "wireless"}}));
-        std::vector<Section> all;
-        const JSONValue* values = wireless.data["values"];
-        if (const auto* sections = values ? values->asObject() : nullptr) {
-            for (const auto& [name, value] : *sections) {
-                all.emplace_back(name, value);
-            }
+// The network just handed over becomes the first station travelmate tries.
+void OpenWrtClient::putFirst(const std::string& section, const std::vector<Section>& stations) {
+    std::vector<std::string> order;
+    for (const auto& [name, values] : allSections("wireless")) {
+        order.push_back(name);
+    }
+    std::optional<std::size_t> first;
+    for (const auto& station : stations) {
+        auto at = std::find(order.begin(), order.end(), station.first);
+        if (at != order.end()) {
+            auto position = static_cast<std::size_t>(at - order.begin());
+            first = first ? std::min(*first, position) : position;
         }
-        std::stable_sort(all.begin(), all.end(), [](const Section& a, const Section& b) {
-            return indexOf(a.second) < indexOf(b.second);
-        });
-        std::vector<std::string> order;
-        for (const auto& entry : all) {
-            order.push_back(entry.first);
-        }
-        std::optional<std::size_t> first;
-        for (const auto& station : existing) {
-            auto at = std::find(order.begin(), order.end(), station.first);
-            if (at != order.end()) {
-                auto position = static_cast<std::size_t>(at - order.begin());
-                first = first ? std::min(*first, position) : position;
-            }
-        }
-        auto own = std::find(order.begin(), order.end(), section);
-        if (first && own != order.end() && *first < static_cast<std::size_t>(own - order.begin())) {
-            order.erase(own);
-            order.insert(order.begin() + static_cast<std::ptrdiff_t>(*first), section);
-            JSONValue::Array names(order.begin(), order.end());
-            call("uci", "order", JSONValue::object({{"config", "wireless"}, {"sections", names}}));
-        }
+    }
+    auto own = std::find(order.begin(), order.end(), section);
+    if (first && own != order.end() && *first < static_cast<std::size_t>(own - order.begin())) {
+        order.erase(own);
+        order.insert(order.begin() + static_cast<std::ptrdiff_t>(*first), section);
+        JSONValue::Array names(order.begin(), order.end());
+        stage("order", {{"config", "wireless"}, {"sections", names}});
+    }
+}
 
-        call("uci", "set",
-             JSONValue::object({{"config", "travelmate"},
-                                {"section", "global"},
-                                {"values", JSONValue::object({{"trm_proactive", "1"}})}}));
-
-        applyAndConfirm();
-
-        bool restarted = false;
-        try {
-            restarted = call("rc", "init",
-                             JSONValue::object({{"name", "travelmate"}, {"action", "restart"}}))
-                            .code == 0;
-        } catch (const CarrowenError& error) {
-            if (error.kind() == CarrowenError::Kind::cancelled) {
-                throw;
-            }
-        }
-        if (!restarted) {
-            call("luci", "setInitAction",
-                 JSONValue::object({{"name", "travelmate"}, {"action", "restart"}}));
-        }
+void OpenWrtClient::restartTravelmate() {
+    const auto restarted = DriverBoundary::bestEffort([&] {
+        return call("rc", "init",
+                    JSONValue::object({{"name", "travelmate"}, {"action", "restart"}}))
+            .code;
     });
+    if (restarted != 0) {
+        call("luci", "setInitAction",
+             JSONValue::object({{"name", "travelmate"}, {"action", "restart"}}));
+    }
 }
 
 void OpenWrtClient::removeSaved(const std::string& ssid) {
-    guarded([&] {
+    serialized([&] {
         const std::string iface = travelmateInterface();
-        for (const auto& [name, values] : stations(iface)) {
-            if (textOf(values["ssid"]) == ssid) {
-                call("uci", "delete",
-                     JSONValue::object({{"config", "wireless"}, {"section", name}}));
+        commitChange([&] {
+            for (const auto& [name, values] : stations(iface)) {
+                if (textOf(values["ssid"]) == ssid) {
+                    stage("delete", {{"config", "wireless"}, {"section", name}});
+                }
             }
-        }
-        for (const auto& [name, values] : uplinks()) {
-            if (textOf(values["ssid"]) == ssid) {
-                call("uci", "delete",
-                     JSONValue::object({{"config", "travelmate"}, {"section", name}}));
+            for (const auto& [name, values] : uplinks()) {
+                if (textOf(values["ssid"]) == ssid) {
+                    stage("delete", {{"config", "travelmate"}, {"section", name}});
+                }
             }
-        }
-        applyAndConfirm();
+        });
     });
 }
 
-void OpenWrtClient::applyAndConfirm() {
+OpenWrtClient::Reply OpenWrtClient::stage(const std::string& method, JSONValue::Object args) {
+    Reply answer = call("uci", method, JSONValue(std::move(args)));
+    ++stagedChanges_;
+    return answer;
+}
+
+void OpenWrtClient::commitChange(const std::function<void()>& stageAll) {
+    bool applied = false;
+    for (int attempt = 1;; ++attempt) {
+        // uci keeps staged changes per session: a session that ends midway takes them with
+        // it, so the whole change is staged again under the new one, never half of it.
+        struct Staging {
+            bool& flag;
+            explicit Staging(bool& f) : flag(f) { flag = true; }
+            ~Staging() { flag = false; }
+        } staging(staging_);
+        stagedChanges_ = 0;
+        try {
+            stageAll();
+            applied = applyStaged();
+            break;
+        } catch (const SessionLost&) {
+            if (attempt == 2) {
+                throw CarrowenError::rpc(
+                    accessDenied,
+                    L("la sessione sul router si è chiusa durante la modifica; non è stato "
+                      "applicato nulla",
+                      "the router session ended during the change; nothing was applied"));
+            }
+        }
+    }
+    if (applied) {
+        confirmApplied();
+    }
+}
+
+bool OpenWrtClient::applyStaged() {
     auto apply = [&] {
         return call("uci", "apply", JSONValue::object({{"rollback", true}, {"timeout", 60}}), 20)
             .code;
@@ -748,25 +832,52 @@ void OpenWrtClient::applyAndConfirm() {
     std::int64_t code = apply();
     if (code == ubusPermissionDenied) {
         // An earlier apply still waits for its confirmation: confirm it, then apply ours.
-        call("uci", "confirm", JSONValue::Object{});
+        confirmPending();
         code = apply();
+        if (code == ubusPermissionDenied) {
+            throw CarrowenError::rpc(
+                code, L("il router attende ancora la conferma di un'altra modifica; riprova "
+                        "tra un minuto, quando l'avrà annullata",
+                        "the router still waits for another change to be confirmed; try again "
+                        "in a minute, once it has rolled it back"));
+        }
+    }
+    if (code == ubusNoData) {
+        if (stagedChanges_ == 0) {
+            return false; // nothing to apply, nothing to confirm
+        }
+        throw SessionLost{}; // what was staged is gone
     }
     if (code != 0) {
         throw CarrowenError::rpc(code, "uci apply");
     }
+    return true;
+}
 
+void OpenWrtClient::confirmPending() {
+    if (call("uci", "confirm", JSONValue::Object{}).code != ubusPermissionDenied) {
+        return; // it was this session's, or nothing waits any more
+    }
+    // Another session applied it. Signing in while an apply waits gives that session, which
+    // may confirm it; this session keeps its own staged changes.
+    const std::string pending = loginToken();
+    if (pending != sid_) {
+        try {
+            callAs(pending, "uci", "confirm", JSONValue::Object{}, 10);
+        } catch (const RPCFault& fault) {
+            throw CarrowenError::rpc(fault.code, faultMessage(fault.code, "uci"));
+        }
+    }
+}
+
+void OpenWrtClient::confirmApplied() {
     sleep_(2.0);
     for (int attempt = 1; attempt <= 20; ++attempt) {
-        try {
-            std::int64_t confirmed = call("uci", "confirm", JSONValue::Object{}, 5).code;
-            if (confirmed == 0 || confirmed == ubusNoData) {
-                return;
-            }
-        } catch (const CarrowenError& error) {
-            // The router is reloading its network; try again shortly.
-            if (error.kind() == CarrowenError::Kind::cancelled) {
-                throw;
-            }
+        // A failed attempt is typically the router reloading its network: try again shortly.
+        const auto confirmed = DriverBoundary::bestEffort(
+            [&] { return call("uci", "confirm", JSONValue::Object{}, 5).code; });
+        if (confirmed == 0 || confirmed == ubusNoData) {
+            return;
         }
         if (attempt < 20) {
             sleep_(0.5);

@@ -2,6 +2,9 @@
 
 #include "core/codec/JSONValue.h"
 #include "core/codec/URL.h"
+#include "core/concurrency/CancellableMutex.h"
+#include "core/drivers/DriverBoundary.h"
+#include "core/drivers/MACCloningDriver.h"
 #include "core/drivers/RouterDriver.h"
 #include "core/transport/RPCTransport.h"
 
@@ -9,7 +12,6 @@
 #include <functional>
 #include <map>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <utility>
@@ -18,12 +20,12 @@
 namespace carrowen {
 
 // The driver for OpenWrt routers with travelmate: ubus over the web server's JSON-RPC
-// gateway, uci changes applied with rollback and then confirmed. One call at a time per
-// client; the login token and the request ids live only in here.
-class OpenWrtClient : public RouterDriver {
+// gateway, uci changes applied with rollback and then confirmed. The router keeps staged
+// uci changes per login session, so a change is staged and applied within one session.
+// One call at a time per client; the login token and the request ids live only in here.
+class OpenWrtClient : public MACCloningDriver {
 public:
-    // Waits the given seconds; may throw (CancellationError) when the operation ends.
-    using Sleep = std::function<void(double)>;
+    using Sleep = DriverBoundary::Sleep;
 
     // A network seen by the last scan, with the radio that heard it best.
     struct Seen {
@@ -46,6 +48,9 @@ public:
 
     OpenWrtClient(const std::string& host, std::string username, std::string password,
                   std::shared_ptr<RPCTransport> transport, Sleep sleep);
+    ~OpenWrtClient() override;
+    OpenWrtClient(const OpenWrtClient&) = delete;
+    OpenWrtClient& operator=(const OpenWrtClient&) = delete;
 
     std::string displayHost() const override { return displayHost_; }
     bool isReachable(double timeout) override;
@@ -54,14 +59,12 @@ public:
     RepeaterStatus repeaterStatus() override;
     std::vector<ScannedNetwork> scan() override;
     std::vector<SavedNetwork> savedNetworks() override;
-    void connect(const std::string& ssid, const std::optional<std::string>& key,
-                 bool manual) override;
+    using MACCloningDriver::connect;
     void connect(const std::string& ssid, const std::optional<std::string>& key, bool manual,
                  const std::optional<std::string>& clonedMAC) override;
     void removeSaved(const std::string& ssid) override;
 
     double handoffTimeout() const override { return 150; }
-    bool supportsMACClone() const override { return true; }
 
     const URL& base() const { return base_; }
     // The gateway path in use; it changes at most once, to luciUbusPath after a 404.
@@ -79,20 +82,65 @@ private:
     };
     using Section = std::pair<std::string, JSONValue>;
 
-    // Runs body under the client's lock and maps what escapes it to CarrowenError.
-    template <typename Body> auto guarded(Body&& body);
+    // Runs one public operation under the client's mutex and translates what escapes it.
+    template <typename Body> auto serialized(Body&& body) {
+        return DriverBoundary::serialized(mutex_, displayHost_, std::forward<Body>(body));
+    }
+
+    // The radio and the uci encryption a connect uses.
+    struct Choice {
+        std::string radio;
+        std::string encryption;
+    };
+    // Thrown by call() while changes are staged when the session has ended (and its staged
+    // changes with it); commitChange() stages them again.
+    struct SessionLost {};
 
     JSONValue raw(const std::string& method, const JSONValue& params, double timeout);
+    // Signs in and returns the token without keeping it.
+    std::string loginToken();
     void loginLocked();
     Reply call(const std::string& object, const std::string& method, const JSONValue& args,
                double timeout = 10);
+    // One call with the given token, no sign-in; JSON-RPC errors escape as RPCFault.
+    Reply callAs(const std::string& token, const std::string& object, const std::string& method,
+                 const JSONValue& args, double timeout);
     std::string travelmateInterface();
     std::optional<JSONValue> runtimeStatus();
     std::vector<std::string> radios();
     std::vector<Section> stations(const std::string& iface);
     std::vector<Section> uplinks();
+    // Every section of a configuration, in the router's order.
+    std::vector<Section> allSections(const std::string& config);
     std::vector<ScannedNetwork> scanLocked();
-    void applyAndConfirm();
+    // The travelmate interface's IPv4 address when it is up.
+    std::optional<std::string> upstreamAddress(const std::string& iface);
+
+    // The steps of connect.
+    Choice chooseRadio(const std::string& ssid, const std::optional<std::string>& key, bool manual);
+    static JSONValue::Object stationOptions(const std::string& ssid,
+                                            const std::optional<std::string>& key,
+                                            const std::optional<std::string>& clonedMAC,
+                                            const std::string& iface, const Choice& choice);
+    // Stages the station section; returns its name.
+    std::string saveStation(const std::string& ssid, const JSONValue::Object& options,
+                            const std::vector<Section>& existing);
+    // Whether the section is of that type and holds exactly these options.
+    bool holdsExactly(const std::string& section, const std::string& type,
+                      const JSONValue::Object& options);
+    void saveUplink(const std::string& ssid, const std::string& radio);
+    void putFirst(const std::string& section, const std::vector<Section>& stations);
+    void restartTravelmate();
+
+    // Changing the configuration: stageAll stages the change with stage(), then it is applied
+    // with rollback and confirmed.
+    void commitChange(const std::function<void()>& stageAll);
+    Reply stage(const std::string& method, JSONValue::Object args);
+    // Applies what is staged; false when nothing was.
+    bool applyStaged();
+    // Confirms the apply that waits, this session's or (through it) another's.
+    void confirmPending();
+    void confirmApplied();
 
     URL base_;
     std::string displayHost_;
@@ -101,11 +149,13 @@ private:
     std::shared_ptr<RPCTransport> transport_;
     Sleep sleep_;
 
-    mutable std::recursive_mutex mutex_;
+    mutable CancellableMutex mutex_;
     std::string path_{ubusPath};
     std::optional<std::string> sid_;
     std::int64_t nextID_ = 1;
     std::map<std::string, Seen> lastScan_;
+    bool staging_ = false;
+    int stagedChanges_ = 0;
 };
 
 } // namespace carrowen
