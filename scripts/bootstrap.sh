@@ -8,6 +8,8 @@ packages=(
   libcurl4-openssl-dev libssl-dev nlohmann-json3-dev libcrypt-dev
   libcpp-httplib-dev libcli11-dev libicu-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
+  libnm-dev libsecret-1-dev libglib2.0-dev
+  dbus-daemon python3-dbusmock gnome-keyring
 )
 
 missing=()

@@ -46,14 +46,13 @@ Attributes attributes(const std::string& service, const std::string& account) {
 
 using Service = std::unique_ptr<SecretService, decltype(&g_object_unref)>;
 
-// The Secret Service, or nothing (with the reason) when none answers.
-Service open(const std::string& busName, GCancellable* cancellable, GErrorHolder& error) {
-    SecretService* service =
-        busName.empty()
-            ? secret_service_get_sync(SECRET_SERVICE_OPEN_SESSION, cancellable, &error.error)
-            : secret_service_open_sync(SECRET_TYPE_SERVICE, busName.c_str(),
-                                       SECRET_SERVICE_OPEN_SESSION, cancellable, &error.error);
-    return Service(service, g_object_unref);
+// The Secret Service, or nothing (with the reason) when none answers. A fresh connection
+// each time rather than libsecret's shared one: a keyring daemon that restarted since the
+// last call would leave that one with a session it no longer knows.
+Service open(GCancellable* cancellable, GErrorHolder& error) {
+    return Service(secret_service_open_sync(SECRET_TYPE_SERVICE, nullptr,
+                                            SECRET_SERVICE_OPEN_SESSION, cancellable, &error.error),
+                   g_object_unref);
 }
 
 CarrowenError writeFailure(const std::string& cause) {
@@ -65,8 +64,7 @@ CarrowenError writeFailure(const std::string& cause) {
 
 } // namespace
 
-SecretServiceStore::SecretServiceStore(std::string service, std::string busName)
-    : service_(std::move(service)), busName_(std::move(busName)) {}
+SecretServiceStore::SecretServiceStore(std::string service) : service_(std::move(service)) {}
 
 std::string SecretServiceStore::label(std::string_view key) {
     return "Carrowen: " + std::string(key);
@@ -75,7 +73,7 @@ std::string SecretServiceStore::label(std::string_view key) {
 std::optional<std::string> SecretServiceStore::string(std::string_view key) {
     FollowedCancellable cancellable;
     GErrorHolder error;
-    Service service = open(busName_, cancellable.get(), error);
+    Service service = open(cancellable.get(), error);
     if (!service) {
         return std::nullopt;
     }
@@ -95,7 +93,7 @@ std::optional<std::string> SecretServiceStore::string(std::string_view key) {
 void SecretServiceStore::set(std::optional<std::string> value, std::string_view key) {
     FollowedCancellable cancellable;
     GErrorHolder error;
-    Service service = open(busName_, cancellable.get(), error);
+    Service service = open(cancellable.get(), error);
     if (!service) {
         throw writeFailure(error.message());
     }

@@ -17,9 +17,7 @@ class SecretServiceStore : public SecretStore {
 public:
     static constexpr std::string_view defaultService = "com.quillmere.carrowen";
 
-    // `busName`: the Secret Service's D-Bus name; the desktop's own when empty.
-    explicit SecretServiceStore(std::string service = std::string(defaultService),
-                                std::string busName = {});
+    explicit SecretServiceStore(std::string service = std::string(defaultService));
 
     std::optional<std::string> string(std::string_view key) override;
     void set(std::optional<std::string> value, std::string_view key) override;
@@ -29,7 +27,6 @@ public:
 
 private:
     std::string service_;
-    std::string busName_;
 };
 
 } // namespace carrowen
