@@ -44,17 +44,6 @@ Attributes attributes(const std::string& service, const std::string& account) {
     return Attributes(table, g_hash_table_unref);
 }
 
-using Service = std::unique_ptr<SecretService, decltype(&g_object_unref)>;
-
-// The Secret Service, or nothing (with the reason) when none answers. A fresh connection
-// each time rather than libsecret's shared one: a keyring daemon that restarted since the
-// last call would leave that one with a session it no longer knows.
-Service open(GCancellable* cancellable, GErrorHolder& error) {
-    return Service(secret_service_open_sync(SECRET_TYPE_SERVICE, nullptr,
-                                            SECRET_SERVICE_OPEN_SESSION, cancellable, &error.error),
-                   g_object_unref);
-}
-
 CarrowenError writeFailure(const std::string& cause) {
     return CarrowenError::hostServiceFailed(
         L("il portachiavi del desktop non ha salvato la password (",
@@ -70,51 +59,84 @@ std::string SecretServiceStore::label(std::string_view key) {
     return "Carrowen: " + std::string(key);
 }
 
+std::shared_ptr<void> SecretServiceStore::connection(bool reopen, void* cancellable,
+                                                     std::string& failure) {
+    std::lock_guard lock(mutex_);
+    if (reopen || !connection_) {
+        GErrorHolder error;
+        SecretService* service =
+            secret_service_open_sync(SECRET_TYPE_SERVICE, nullptr, SECRET_SERVICE_OPEN_SESSION,
+                                     static_cast<GCancellable*>(cancellable), &error.error);
+        if (!service) {
+            connection_.reset();
+            failure = error.message();
+            return nullptr;
+        }
+        connection_ = std::shared_ptr<void>(service, g_object_unref);
+    }
+    return connection_;
+}
+
 std::optional<std::string> SecretServiceStore::string(std::string_view key) {
     FollowedCancellable cancellable;
-    GErrorHolder error;
-    Service service = open(cancellable.get(), error);
-    if (!service) {
-        return std::nullopt;
-    }
     auto query = attributes(service_, std::string(key));
-    SecretValue* value = secret_service_lookup_sync(service.get(), schema(), query.get(),
-                                                    cancellable.get(), &error.error);
-    if (!value) {
-        return std::nullopt;
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        std::string failure;
+        auto service = connection(attempt > 0, cancellable.get(), failure);
+        if (!service) {
+            return std::nullopt;
+        }
+        GErrorHolder error;
+        SecretValue* value =
+            secret_service_lookup_sync(static_cast<SecretService*>(service.get()), schema(),
+                                       query.get(), cancellable.get(), &error.error);
+        if (value) {
+            gsize length = 0;
+            const gchar* bytes = secret_value_get(value, &length);
+            std::string text(bytes ? bytes : "", bytes ? length : 0);
+            secret_value_unref(value);
+            return text;
+        }
+        if (!error.error || g_cancellable_is_cancelled(cancellable.get())) {
+            return std::nullopt; // no such item, or no longer wanted
+        }
     }
-    gsize length = 0;
-    const gchar* bytes = secret_value_get(value, &length);
-    std::string text(bytes ? bytes : "", bytes ? length : 0);
-    secret_value_unref(value);
-    return text;
+    return std::nullopt;
 }
 
 void SecretServiceStore::set(std::optional<std::string> value, std::string_view key) {
     FollowedCancellable cancellable;
-    GErrorHolder error;
-    Service service = open(cancellable.get(), error);
-    if (!service) {
-        throw writeFailure(error.message());
-    }
     auto query = attributes(service_, std::string(key));
-    if (!value) {
-        if (!secret_service_clear_sync(service.get(), schema(), query.get(), cancellable.get(),
-                                       &error.error) &&
-            error.error) {
-            throw writeFailure(error.message());
+    std::string failure;
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        auto service = connection(attempt > 0, cancellable.get(), failure);
+        if (!service) {
+            break;
         }
-        return;
+        auto* secretService = static_cast<SecretService*>(service.get());
+        GErrorHolder error;
+        bool done = false;
+        if (!value) {
+            done = secret_service_clear_sync(secretService, schema(), query.get(),
+                                             cancellable.get(), &error.error) ||
+                   !error.error; // nothing to remove
+        } else {
+            SecretValue* secret =
+                secret_value_new(value->data(), static_cast<gssize>(value->size()), "text/plain");
+            done = secret_service_store_sync(secretService, schema(), query.get(),
+                                             SECRET_COLLECTION_DEFAULT, label(key).c_str(), secret,
+                                             cancellable.get(), &error.error);
+            secret_value_unref(secret);
+        }
+        if (done) {
+            return;
+        }
+        failure = error.message();
+        if (g_cancellable_is_cancelled(cancellable.get())) {
+            break;
+        }
     }
-    SecretValue* secret =
-        secret_value_new(value->data(), static_cast<gssize>(value->size()), "text/plain");
-    const bool stored =
-        secret_service_store_sync(service.get(), schema(), query.get(), SECRET_COLLECTION_DEFAULT,
-                                  label(key).c_str(), secret, cancellable.get(), &error.error);
-    secret_value_unref(secret);
-    if (!stored) {
-        throw writeFailure(error.message());
-    }
+    throw writeFailure(failure);
 }
 
 } // namespace carrowen

@@ -2,6 +2,8 @@
 
 #include "core/settings/SecretStore.h"
 
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -26,7 +28,13 @@ public:
     static std::string label(std::string_view key);
 
 private:
+    // The connection to the Secret Service, opened on first use; reopened when a call fails
+    // on it (the keyring daemon may have restarted since).
+    std::shared_ptr<void> connection(bool reopen, void* cancellable, std::string& failure);
+
     std::string service_;
+    std::mutex mutex_;
+    std::shared_ptr<void> connection_;
 };
 
 } // namespace carrowen

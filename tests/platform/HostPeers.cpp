@@ -1,7 +1,5 @@
 #include "tests/platform/HostPeers.h"
 
-#include <gtest/gtest.h>
-
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -9,17 +7,6 @@
 #include <thread>
 
 namespace carrowen::testing {
-
-namespace {
-class PeersEnvironment : public ::testing::Environment {
-public:
-    void SetUp() override { HostPeers::get().start(); }
-    void TearDown() override { HostPeers::get().stop(); }
-};
-
-[[maybe_unused]] ::testing::Environment* const environment =
-    ::testing::AddGlobalTestEnvironment(new PeersEnvironment);
-} // namespace
 
 HostPeers& HostPeers::get() {
     static HostPeers peers;
