@@ -39,7 +39,8 @@ public:
         changed_.notify_all();
     }
 
-    // Waits at most `seconds` for the answer: nothing when the time ran out. The failure
+    // Waits at most `seconds` for the answer (one waiter only): nothing when the time ran out.
+    // The failure
     // passed to fail() is thrown here; CancellationError when the waiting thread's
     // operation is cancelled, at once.
     std::optional<T> waitFor(double seconds) {
@@ -55,10 +56,15 @@ public:
             }
             return std::nullopt;
         }
+        // Taken out for the one waiter, so that what it holds (an exception it is catching)
+        // is released on its own thread, whichever thread drops the completion last.
         if (error_) {
-            std::rethrow_exception(error_);
+            auto error = std::move(error_);
+            error_ = nullptr;
+            lock.unlock();
+            std::rethrow_exception(std::move(error));
         }
-        return value_;
+        return std::move(value_);
     }
 
 private:

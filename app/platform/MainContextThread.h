@@ -45,6 +45,9 @@ public:
         using Stored = std::conditional_t<std::is_void_v<R>, std::monostate, R>;
         auto done = std::make_shared<Completion<Stored>>();
         post([done, task = std::move(task)]() mutable {
+            // The failure is handed over after its catch block has ended, so that this thread
+            // keeps no hold on the exception the caller is about to catch.
+            std::exception_ptr failure;
             try {
                 if constexpr (std::is_void_v<R>) {
                     task();
@@ -53,7 +56,10 @@ public:
                     done->succeed(task());
                 }
             } catch (...) {
-                done->fail(std::current_exception());
+                failure = std::current_exception();
+            }
+            if (failure) {
+                done->fail(std::move(failure));
             }
         });
         auto result = done->waitFor(seconds);
