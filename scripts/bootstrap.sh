@@ -9,6 +9,8 @@ packages=(
   libcpp-httplib-dev libcli11-dev libicu-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   desktop-file-utils appstream mandoc dpkg-dev file
+  libnm-dev libsecret-1-dev libglib2.0-dev
+  dbus-daemon python3-dbusmock gnome-keyring
 )
 
 missing=()
