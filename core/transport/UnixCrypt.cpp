@@ -22,7 +22,6 @@ constexpr std::string_view cryptAlphabet =
     "./0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
 
 constexpr std::string_view roundsPrefix = "rounds=";
-constexpr long long defaultRounds = 5000;
 constexpr long long minimumRounds = 1000;
 constexpr long long maximumRounds = 999'999'999;
 // A cancelled login must not keep a core busy for minutes when the router announces a
@@ -163,7 +162,8 @@ std::string_view cutSalt(std::string_view salt, std::size_t maxBytes) {
     return salt.substr(0, maxBytes);
 }
 
-// A decimal integer with an optional sign and nothing else; nothing when it does not fit.
+// A decimal integer with an optional sign and nothing else; a number beyond the range of
+// long long saturates to its nearest end.
 std::optional<long long> parseInteger(std::string_view text) {
     bool negative = false;
     if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
@@ -176,20 +176,14 @@ std::optional<long long> parseInteger(std::string_view text) {
     }
     unsigned long long magnitude = 0;
     auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), magnitude);
+    constexpr auto maxPositive = static_cast<unsigned long long>(INT64_MAX);
+    if (error == std::errc::result_out_of_range || magnitude > maxPositive) {
+        return negative ? INT64_MIN : INT64_MAX;
+    }
     if (error != std::errc() || end != text.data() + text.size()) {
         return std::nullopt;
     }
-    constexpr auto maxPositive = static_cast<unsigned long long>(INT64_MAX);
-    if (negative) {
-        if (magnitude > maxPositive + 1) {
-            return std::nullopt;
-        }
-        return magnitude == maxPositive + 1 ? INT64_MIN : -static_cast<long long>(magnitude);
-    }
-    if (magnitude > maxPositive) {
-        return std::nullopt;
-    }
-    return static_cast<long long>(magnitude);
+    return negative ? -static_cast<long long>(magnitude) : static_cast<long long>(magnitude);
 }
 
 } // namespace
@@ -298,23 +292,9 @@ std::string UnixCrypt::md5Crypt(std::string_view password, std::string_view salt
 
 std::string UnixCrypt::shaCrypt(std::string_view password, std::string_view saltText, bool sha512) {
     const std::string_view magic = sha512 ? "$6$" : "$5$";
-    if (startsWith(saltText, magic)) {
-        saltText.remove_prefix(magic.size());
-    }
-    long long rounds = defaultRounds;
-    bool roundsGiven = false;
-    if (startsWith(saltText, roundsPrefix)) {
-        const std::string_view afterPrefix = saltText.substr(roundsPrefix.size());
-        const std::size_t dollar = afterPrefix.find('$');
-        if (dollar != std::string_view::npos) {
-            if (auto parsed = parseInteger(afterPrefix.substr(0, dollar))) {
-                rounds = std::clamp(*parsed, minimumRounds, maximumRounds);
-                roundsGiven = true;
-                saltText = afterPrefix.substr(dollar + 1);
-            }
-        }
-    }
-    const std::string_view salt = cutSalt(saltText, 16);
+    const ShaSetting setting = shaSetting(saltText, sha512);
+    const long long rounds = setting.rounds;
+    const std::string_view salt = setting.salt;
 
     Hasher sha(sha512 ? DigestKind::sha512 : DigestKind::sha256);
     const std::size_t size = sha.size();
@@ -400,7 +380,7 @@ std::string UnixCrypt::shaCrypt(std::string_view password, std::string_view salt
     std::string out;
     out.reserve(3 + 32 + salt.size() + 1 + 86);
     out.append(magic);
-    if (roundsGiven) {
+    if (setting.roundsGiven) {
         out.append(roundsPrefix).append(std::to_string(rounds)).push_back('$');
     }
     out.append(salt).push_back('$');
@@ -412,6 +392,27 @@ std::string UnixCrypt::shaCrypt(std::string_view password, std::string_view salt
         appendBase64(out, 0, digest[31], digest[30], 3);
     }
     return out;
+}
+
+UnixCrypt::ShaSetting UnixCrypt::shaSetting(std::string_view saltText, bool sha512) {
+    const std::string_view magic = sha512 ? "$6$" : "$5$";
+    if (startsWith(saltText, magic)) {
+        saltText.remove_prefix(magic.size());
+    }
+    ShaSetting setting;
+    if (startsWith(saltText, roundsPrefix)) {
+        const std::string_view afterPrefix = saltText.substr(roundsPrefix.size());
+        const std::size_t dollar = afterPrefix.find('$');
+        if (dollar != std::string_view::npos) {
+            if (auto parsed = parseInteger(afterPrefix.substr(0, dollar))) {
+                setting.rounds = std::clamp(*parsed, minimumRounds, maximumRounds);
+                setting.roundsGiven = true;
+                saltText = afterPrefix.substr(dollar + 1);
+            }
+        }
+    }
+    setting.salt = cutSalt(saltText, 16);
+    return setting;
 }
 
 std::optional<std::string> UnixCrypt::hexDigest(std::string_view text, std::string_view method) {
