@@ -2,7 +2,12 @@
 
 #include "core/concurrency/Cancellation.h"
 
+// The direct digest functions are deprecated in OpenSSL 3 but kept through its 3.x series;
+// see Hasher for why the rounds use them.
+#define OPENSSL_SUPPRESS_DEPRECATED
 #include <openssl/evp.h>
+#include <openssl/md5.h>
+#include <openssl/sha.h>
 
 #include <algorithm>
 #include <array>
@@ -10,7 +15,6 @@
 #include <charconv>
 #include <cstdint>
 #include <cstring>
-#include <new>
 #include <stdexcept>
 #include <vector>
 
@@ -67,36 +71,65 @@ const EVP_MD* fetchedDigest(DigestKind kind) {
     return digests.get(kind);
 }
 
-// One context reused for every digest of a computation.
+// One digest context reused for every digest of a computation. The rounds run on the
+// library's direct digest functions: through OpenSSL 3.0's EVP layer every restart frees
+// and allocates the provider's context, which costs as much as an MD5 block. The provider
+// is still asked for the digest first, so that a configuration refusing it (MD5 under
+// FIPS) refuses it here too.
 class Hasher {
 public:
     static constexpr std::size_t maxSize = 64;
 
-    explicit Hasher(DigestKind kind) : md_(fetchedDigest(kind)), ctx_(EVP_MD_CTX_new()) {
-        if (ctx_ == nullptr) {
-            throw std::bad_alloc();
-        }
-        size_ = static_cast<std::size_t>(EVP_MD_get_size(md_));
+    explicit Hasher(DigestKind kind) : kind_(kind) {
+        const EVP_MD* md = fetchedDigest(kind);
+        size_ = static_cast<std::size_t>(EVP_MD_get_size(md));
     }
-    ~Hasher() { EVP_MD_CTX_free(ctx_); }
-    Hasher(const Hasher&) = delete;
-    Hasher& operator=(const Hasher&) = delete;
 
     std::size_t size() const { return size_; }
 
-    // The first start binds the context to the digest; later starts pass no digest, which
-    // spares the library re-resolving it on every round (measurably cheaper per digest).
     void begin() {
-        check(EVP_DigestInit_ex2(ctx_, bound_ ? nullptr : md_, nullptr));
-        bound_ = true;
+        switch (kind_) {
+        case DigestKind::md5:
+            check(MD5_Init(&context_.md5));
+            return;
+        case DigestKind::sha256:
+            check(SHA256_Init(&context_.sha256));
+            return;
+        case DigestKind::sha512:
+            check(SHA512_Init(&context_.sha512));
+            return;
+        }
     }
     void add(const void* data, std::size_t length) {
-        if (length > 0) {
-            check(EVP_DigestUpdate(ctx_, data, length));
+        if (length == 0) {
+            return;
+        }
+        switch (kind_) {
+        case DigestKind::md5:
+            check(MD5_Update(&context_.md5, data, length));
+            return;
+        case DigestKind::sha256:
+            check(SHA256_Update(&context_.sha256, data, length));
+            return;
+        case DigestKind::sha512:
+            check(SHA512_Update(&context_.sha512, data, length));
+            return;
         }
     }
     void add(std::string_view bytes) { add(bytes.data(), bytes.size()); }
-    void finish(unsigned char* out) { check(EVP_DigestFinal_ex(ctx_, out, nullptr)); }
+    void finish(unsigned char* out) {
+        switch (kind_) {
+        case DigestKind::md5:
+            check(MD5_Final(out, &context_.md5));
+            return;
+        case DigestKind::sha256:
+            check(SHA256_Final(out, &context_.sha256));
+            return;
+        case DigestKind::sha512:
+            check(SHA512_Final(out, &context_.sha512));
+            return;
+        }
+    }
 
 private:
     static void check(int ok) {
@@ -105,10 +138,15 @@ private:
         }
     }
 
-    const EVP_MD* md_;
-    EVP_MD_CTX* ctx_;
+    union Context {
+        MD5_CTX md5;
+        SHA256_CTX sha256;
+        SHA512_CTX sha512;
+    };
+
+    DigestKind kind_;
     std::size_t size_ = 0;
-    bool bound_ = false;
+    Context context_{};
 };
 
 // Appends `count` crypt-alphabet characters for the 24-bit value, lowest six bits first.
