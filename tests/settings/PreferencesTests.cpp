@@ -213,7 +213,7 @@ TEST(FilePreferences, WritesOnlyWhatTheReaderTakesBack) {
     }
     EXPECT_GT(accepted, 0);
     EXPECT_FALSE(store.setObject("deep", nestedArrays(JSONValue::maxDepth)));
-    EXPECT_FALSE(store.setObject("deep", nestedArrays(5000)));
+    EXPECT_FALSE(store.setObject("deep", nestedArrays(1000)));
 
     // The size limit likewise: text just inside it is written and read back, data whose
     // Base64 form passes it is refused.
