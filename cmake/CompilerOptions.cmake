@@ -16,6 +16,12 @@ if(CARROWEN_SANITIZE)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
+if(CARROWEN_FUZZ)
+  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer
+                      -fno-sanitize-recover=undefined)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+
 if(CARROWEN_TSAN)
   add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
   add_link_options(-fsanitize=thread)

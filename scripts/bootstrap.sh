@@ -11,6 +11,7 @@ packages=(
   desktop-file-utils appstream mandoc dpkg-dev file
   libnm-dev libsecret-1-dev libglib2.0-dev
   dbus-daemon python3-dbusmock gnome-keyring
+  clang libclang-rt-dev llvm
 )
 
 missing=()

@@ -176,6 +176,12 @@ JSONValue JSONValue::parse(std::string_view text) {
     if (text.size() > maxTextSize) {
         throw JSONParseError("JSON text larger than " + std::to_string(maxTextSize) + " bytes");
     }
+    // A NUL byte is never part of a JSON text (in a string it must be escaped, between
+    // tokens only white space may stand), but the lexer takes it for the end of the input
+    // and would accept whatever follows it unread.
+    if (text.find('\0') != std::string_view::npos) {
+        throw JSONParseError("JSON text contains a NUL byte");
+    }
     Builder builder;
     nlohmann::json::sax_parse(text.begin(), text.end(), &builder);
     return builder.result();

@@ -2,7 +2,12 @@
 
 #include "core/concurrency/Cancellation.h"
 
+// The direct digest functions are deprecated in OpenSSL 3 but kept through its 3.x series;
+// see Hasher for why the rounds use them.
+#define OPENSSL_SUPPRESS_DEPRECATED
 #include <openssl/evp.h>
+#include <openssl/md5.h>
+#include <openssl/sha.h>
 
 #include <algorithm>
 #include <array>
@@ -10,7 +15,6 @@
 #include <charconv>
 #include <cstdint>
 #include <cstring>
-#include <new>
 #include <stdexcept>
 #include <vector>
 
@@ -22,7 +26,6 @@ constexpr std::string_view cryptAlphabet =
     "./0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
 
 constexpr std::string_view roundsPrefix = "rounds=";
-constexpr long long defaultRounds = 5000;
 constexpr long long minimumRounds = 1000;
 constexpr long long maximumRounds = 999'999'999;
 // A cancelled login must not keep a core busy for minutes when the router announces a
@@ -68,36 +71,65 @@ const EVP_MD* fetchedDigest(DigestKind kind) {
     return digests.get(kind);
 }
 
-// One context reused for every digest of a computation.
+// One digest context reused for every digest of a computation. The rounds run on the
+// library's direct digest functions: through OpenSSL 3.0's EVP layer every restart frees
+// and allocates the provider's context, which costs as much as an MD5 block. The provider
+// is still asked for the digest first, so that a configuration refusing it (MD5 under
+// FIPS) refuses it here too.
 class Hasher {
 public:
     static constexpr std::size_t maxSize = 64;
 
-    explicit Hasher(DigestKind kind) : md_(fetchedDigest(kind)), ctx_(EVP_MD_CTX_new()) {
-        if (ctx_ == nullptr) {
-            throw std::bad_alloc();
-        }
-        size_ = static_cast<std::size_t>(EVP_MD_get_size(md_));
+    explicit Hasher(DigestKind kind) : kind_(kind) {
+        const EVP_MD* md = fetchedDigest(kind);
+        size_ = static_cast<std::size_t>(EVP_MD_get_size(md));
     }
-    ~Hasher() { EVP_MD_CTX_free(ctx_); }
-    Hasher(const Hasher&) = delete;
-    Hasher& operator=(const Hasher&) = delete;
 
     std::size_t size() const { return size_; }
 
-    // The first start binds the context to the digest; later starts pass no digest, which
-    // spares the library re-resolving it on every round (measurably cheaper per digest).
     void begin() {
-        check(EVP_DigestInit_ex2(ctx_, bound_ ? nullptr : md_, nullptr));
-        bound_ = true;
+        switch (kind_) {
+        case DigestKind::md5:
+            check(MD5_Init(&context_.md5));
+            return;
+        case DigestKind::sha256:
+            check(SHA256_Init(&context_.sha256));
+            return;
+        case DigestKind::sha512:
+            check(SHA512_Init(&context_.sha512));
+            return;
+        }
     }
     void add(const void* data, std::size_t length) {
-        if (length > 0) {
-            check(EVP_DigestUpdate(ctx_, data, length));
+        if (length == 0) {
+            return;
+        }
+        switch (kind_) {
+        case DigestKind::md5:
+            check(MD5_Update(&context_.md5, data, length));
+            return;
+        case DigestKind::sha256:
+            check(SHA256_Update(&context_.sha256, data, length));
+            return;
+        case DigestKind::sha512:
+            check(SHA512_Update(&context_.sha512, data, length));
+            return;
         }
     }
     void add(std::string_view bytes) { add(bytes.data(), bytes.size()); }
-    void finish(unsigned char* out) { check(EVP_DigestFinal_ex(ctx_, out, nullptr)); }
+    void finish(unsigned char* out) {
+        switch (kind_) {
+        case DigestKind::md5:
+            check(MD5_Final(out, &context_.md5));
+            return;
+        case DigestKind::sha256:
+            check(SHA256_Final(out, &context_.sha256));
+            return;
+        case DigestKind::sha512:
+            check(SHA512_Final(out, &context_.sha512));
+            return;
+        }
+    }
 
 private:
     static void check(int ok) {
@@ -106,10 +138,15 @@ private:
         }
     }
 
-    const EVP_MD* md_;
-    EVP_MD_CTX* ctx_;
+    union Context {
+        MD5_CTX md5;
+        SHA256_CTX sha256;
+        SHA512_CTX sha512;
+    };
+
+    DigestKind kind_;
     std::size_t size_ = 0;
-    bool bound_ = false;
+    Context context_{};
 };
 
 // Appends `count` crypt-alphabet characters for the 24-bit value, lowest six bits first.
@@ -163,7 +200,8 @@ std::string_view cutSalt(std::string_view salt, std::size_t maxBytes) {
     return salt.substr(0, maxBytes);
 }
 
-// A decimal integer with an optional sign and nothing else; nothing when it does not fit.
+// A decimal integer with an optional sign and nothing else; a number beyond the range of
+// long long saturates to its nearest end.
 std::optional<long long> parseInteger(std::string_view text) {
     bool negative = false;
     if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
@@ -176,20 +214,14 @@ std::optional<long long> parseInteger(std::string_view text) {
     }
     unsigned long long magnitude = 0;
     auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), magnitude);
+    constexpr auto maxPositive = static_cast<unsigned long long>(INT64_MAX);
+    if (error == std::errc::result_out_of_range || magnitude > maxPositive) {
+        return negative ? INT64_MIN : INT64_MAX;
+    }
     if (error != std::errc() || end != text.data() + text.size()) {
         return std::nullopt;
     }
-    constexpr auto maxPositive = static_cast<unsigned long long>(INT64_MAX);
-    if (negative) {
-        if (magnitude > maxPositive + 1) {
-            return std::nullopt;
-        }
-        return magnitude == maxPositive + 1 ? INT64_MIN : -static_cast<long long>(magnitude);
-    }
-    if (magnitude > maxPositive) {
-        return std::nullopt;
-    }
-    return static_cast<long long>(magnitude);
+    return negative ? -static_cast<long long>(magnitude) : static_cast<long long>(magnitude);
 }
 
 } // namespace
@@ -298,23 +330,9 @@ std::string UnixCrypt::md5Crypt(std::string_view password, std::string_view salt
 
 std::string UnixCrypt::shaCrypt(std::string_view password, std::string_view saltText, bool sha512) {
     const std::string_view magic = sha512 ? "$6$" : "$5$";
-    if (startsWith(saltText, magic)) {
-        saltText.remove_prefix(magic.size());
-    }
-    long long rounds = defaultRounds;
-    bool roundsGiven = false;
-    if (startsWith(saltText, roundsPrefix)) {
-        const std::string_view afterPrefix = saltText.substr(roundsPrefix.size());
-        const std::size_t dollar = afterPrefix.find('$');
-        if (dollar != std::string_view::npos) {
-            if (auto parsed = parseInteger(afterPrefix.substr(0, dollar))) {
-                rounds = std::clamp(*parsed, minimumRounds, maximumRounds);
-                roundsGiven = true;
-                saltText = afterPrefix.substr(dollar + 1);
-            }
-        }
-    }
-    const std::string_view salt = cutSalt(saltText, 16);
+    const ShaSetting setting = shaSetting(saltText, sha512);
+    const long long rounds = setting.rounds;
+    const std::string_view salt = setting.salt;
 
     Hasher sha(sha512 ? DigestKind::sha512 : DigestKind::sha256);
     const std::size_t size = sha.size();
@@ -400,7 +418,7 @@ std::string UnixCrypt::shaCrypt(std::string_view password, std::string_view salt
     std::string out;
     out.reserve(3 + 32 + salt.size() + 1 + 86);
     out.append(magic);
-    if (roundsGiven) {
+    if (setting.roundsGiven) {
         out.append(roundsPrefix).append(std::to_string(rounds)).push_back('$');
     }
     out.append(salt).push_back('$');
@@ -412,6 +430,27 @@ std::string UnixCrypt::shaCrypt(std::string_view password, std::string_view salt
         appendBase64(out, 0, digest[31], digest[30], 3);
     }
     return out;
+}
+
+UnixCrypt::ShaSetting UnixCrypt::shaSetting(std::string_view saltText, bool sha512) {
+    const std::string_view magic = sha512 ? "$6$" : "$5$";
+    if (startsWith(saltText, magic)) {
+        saltText.remove_prefix(magic.size());
+    }
+    ShaSetting setting;
+    if (startsWith(saltText, roundsPrefix)) {
+        const std::string_view afterPrefix = saltText.substr(roundsPrefix.size());
+        const std::size_t dollar = afterPrefix.find('$');
+        if (dollar != std::string_view::npos) {
+            if (auto parsed = parseInteger(afterPrefix.substr(0, dollar))) {
+                setting.rounds = std::clamp(*parsed, minimumRounds, maximumRounds);
+                setting.roundsGiven = true;
+                saltText = afterPrefix.substr(dollar + 1);
+            }
+        }
+    }
+    setting.salt = cutSalt(saltText, 16);
+    return setting;
 }
 
 std::optional<std::string> UnixCrypt::hexDigest(std::string_view text, std::string_view method) {

@@ -25,6 +25,17 @@ std::string hash(std::string_view password, std::string_view salt, Algorithm alg
 std::string md5Crypt(std::string_view password, std::string_view salt);
 std::string shaCrypt(std::string_view password, std::string_view salt, bool sha512);
 
+// How shaCrypt reads its salt text: the scheme's prefix dropped, then an optional
+// "rounds=N$" (N an optionally signed decimal integer; one too large for any integer
+// saturates, as the C library's strtoul does in the published implementation) clamped to
+// 1000..999,999,999, then the salt up to its first "$", at most 16 bytes.
+struct ShaSetting {
+    long long rounds = 5000;
+    bool roundsGiven = false;
+    std::string_view salt;
+};
+ShaSetting shaSetting(std::string_view salt, bool sha512);
+
 // Lower-case hex digest of the text's bytes for "md5", "sha256", "sha512" (any case);
 // nothing for any other method.
 std::optional<std::string> hexDigest(std::string_view text, std::string_view method);

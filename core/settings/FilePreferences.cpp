@@ -2,12 +2,12 @@
 
 #include "core/codec/Base64.h"
 
-#include <nlohmann/json.hpp>
-
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <ctime>
+#include <dirent.h>
 #include <fcntl.h>
 #include <random>
 #include <stdexcept>
@@ -24,6 +24,10 @@ constexpr std::size_t tokenLength = 32;
 // How far ahead of a file's modification time the clock must be before two versions of it
 // can no longer share that time (file systems keep coarse timestamps).
 constexpr double settleSeconds = 1.0;
+// The file's own objects around a stored JSON value: the document, "values" and the entry.
+constexpr int envelopeDepth = 3;
+// Temporary files are "<domain>.json" followed by this, the writer's pid, '-' and a counter.
+constexpr std::string_view tempMarker = ".tmp-";
 
 struct FileIdentity {
     dev_t device = 0;
@@ -126,15 +130,47 @@ void appendText(std::string& out, std::string_view text) {
     }
 }
 
-std::optional<std::string> readText(const nlohmann::json& value) {
-    if (value.is_string()) {
-        return value.get<std::string>();
+std::optional<std::string> readText(const JSONValue& value) {
+    if (const std::string* text = value.ifString()) {
+        return *text;
     }
-    if (value.is_object() && value.size() == 1 && value.contains("bytes") &&
-        value["bytes"].is_string()) {
-        return Base64::decoded(value["bytes"].get<std::string>());
+    const JSONValue::Object* object = value.asObject();
+    if (object != nullptr && object->size() == 1) {
+        if (const JSONValue* bytes = value["bytes"]; bytes != nullptr && bytes->ifString()) {
+            return Base64::decoded(*bytes->ifString());
+        }
     }
     return std::nullopt;
+}
+
+// Containers nested in the value (0 for a scalar), counted without recursion so that a value
+// built deeper than any reader allows cannot exhaust the stack here.
+int containerDepth(const JSONValue& root) {
+    int deepest = 0;
+    std::vector<std::pair<const JSONValue*, int>> pending{{&root, 0}};
+    while (!pending.empty()) {
+        const auto [value, outer] = pending.back();
+        pending.pop_back();
+        if (const auto* array = value->asArray()) {
+            deepest = std::max(deepest, outer + 1);
+            for (const auto& element : *array) {
+                pending.emplace_back(&element, outer + 1);
+            }
+        } else if (const auto* object = value->asObject()) {
+            deepest = std::max(deepest, outer + 1);
+            for (const auto& [key, member] : *object) {
+                pending.emplace_back(&member, outer + 1);
+            }
+        }
+    }
+    return deepest;
+}
+
+// Whether the file's reader takes the value back: a stored JSON value shares the reader's
+// depth limit with the objects of the file around it.
+bool storable(const PreferenceValue& value) {
+    const auto* json = std::get_if<JSONValue>(&value);
+    return json == nullptr || containerDepth(*json) <= JSONValue::maxDepth - envelopeDepth;
 }
 
 // Member names must be strings: a key that is not UTF-8 (or that starts with NUL, the
@@ -196,13 +232,14 @@ std::string fragment(std::string_view key, const PreferenceValue& value) {
     return out;
 }
 
-std::optional<PreferenceValue> decodeEntry(const nlohmann::json& entry) {
-    if (!entry.is_object() || !entry.contains("type") || !entry["type"].is_string() ||
-        !entry.contains("value")) {
+std::optional<PreferenceValue> decodeEntry(const JSONValue& entry) {
+    const JSONValue* typeMember = entry["type"];
+    const JSONValue* valueMember = entry["value"];
+    if (typeMember == nullptr || typeMember->ifString() == nullptr || valueMember == nullptr) {
         return std::nullopt;
     }
-    const std::string type = entry["type"].get<std::string>();
-    const nlohmann::json& value = entry["value"];
+    const std::string& type = *typeMember->ifString();
+    const JSONValue& value = *valueMember;
     if (type == "text") {
         auto text = readText(value);
         return text ? std::optional<PreferenceValue>(std::in_place, std::in_place_type<std::string>,
@@ -210,12 +247,13 @@ std::optional<PreferenceValue> decodeEntry(const nlohmann::json& entry) {
                     : std::nullopt;
     }
     if (type == "textArray") {
-        if (!value.is_array()) {
+        const JSONValue::Array* elements = value.asArray();
+        if (elements == nullptr) {
             return std::nullopt;
         }
         std::vector<std::string> array;
-        array.reserve(value.size());
-        for (const auto& element : value) {
+        array.reserve(elements->size());
+        for (const auto& element : *elements) {
             auto text = readText(element);
             if (!text) {
                 return std::nullopt;
@@ -225,23 +263,18 @@ std::optional<PreferenceValue> decodeEntry(const nlohmann::json& entry) {
         return PreferenceValue(std::move(array));
     }
     if (type == "data") {
-        if (!value.is_string()) {
+        if (value.ifString() == nullptr) {
             return std::nullopt;
         }
-        auto bytes = Base64::decoded(value.get_ref<const std::string&>());
+        auto bytes = Base64::decoded(*value.ifString());
         return bytes ? std::optional<PreferenceValue>(PreferenceData{std::move(*bytes)})
                      : std::nullopt;
     }
     if (type == "bool") {
-        return value.is_boolean() ? std::optional<PreferenceValue>(value.get<bool>())
-                                  : std::nullopt;
+        return value.ifBool() ? std::optional<PreferenceValue>(*value.ifBool()) : std::nullopt;
     }
     if (type == "json") {
-        try {
-            return PreferenceValue(JSONValue::parse(value.dump()));
-        } catch (const JSONParseError&) {
-            return std::nullopt;
-        }
+        return PreferenceValue(value);
     }
     return std::nullopt;
 }
@@ -279,10 +312,11 @@ bool writeAll(int fd, std::string_view bytes) {
     return true;
 }
 
-// Whole file from an open descriptor; nothing on a read error.
-std::optional<std::string> readAll(int fd, std::size_t sizeHint) {
+// Whole file from an open descriptor; nothing on a read error or when it is larger than
+// `limit`.
+std::optional<std::string> readAll(int fd, std::size_t sizeHint, std::size_t limit) {
     std::string text;
-    text.reserve(sizeHint);
+    text.reserve(std::min(sizeHint, limit));
     char buffer[65536];
     for (;;) {
         const ssize_t got = ::read(fd, buffer, sizeof buffer);
@@ -296,6 +330,9 @@ std::optional<std::string> readAll(int fd, std::size_t sizeHint) {
             return text;
         }
         text.append(buffer, static_cast<std::size_t>(got));
+        if (text.size() > limit) {
+            return std::nullopt;
+        }
     }
 }
 
@@ -312,6 +349,68 @@ bool makeDirectories(const std::filesystem::path& directory) {
         return false;
     }
     return true;
+}
+
+// The settings directory holds secrets' neighbours: nobody but its owner may list it, even
+// when it was made earlier by something else with a wider mode.
+void tightenDirectory(const std::filesystem::path& directory) {
+    struct stat info {};
+    if (::stat(directory.c_str(), &info) == 0 && S_ISDIR(info.st_mode) &&
+        info.st_uid == ::geteuid() && (info.st_mode & 077) != 0) {
+        ::chmod(directory.c_str(), info.st_mode & 0700);
+    }
+}
+
+// Whether `name` is one of the domain's temporary files: "<domain>.json.tmp-<pid>-<n>".
+// No other file of any domain has that form (a domain's own files end in ".json" or
+// ".lock", its kept copies in a time stamp with letters).
+bool isTemporaryName(std::string_view name, std::string_view fileName) {
+    if (name.substr(0, fileName.size()) != fileName) {
+        return false;
+    }
+    name.remove_prefix(fileName.size());
+    if (name.substr(0, tempMarker.size()) != tempMarker) {
+        return false;
+    }
+    name.remove_prefix(tempMarker.size());
+    const std::size_t dash = name.find('-');
+    auto digits = [](std::string_view part) {
+        return !part.empty() &&
+               std::all_of(part.begin(), part.end(), [](char c) { return c >= '0' && c <= '9'; });
+    };
+    return dash != std::string_view::npos && digits(name.substr(0, dash)) &&
+           digits(name.substr(dash + 1));
+}
+
+// Removes temporary files that writers killed mid-write left behind. Called with the
+// domain's lock held, so no writer sharing that lock is at work; a writer also holds an
+// exclusive flock on its temporary file until it is renamed, so even a write that got past
+// the domain lock some other way (its lock file replaced under it) is never touched.
+void removeStaleTemporaries(const std::filesystem::path& directory, std::string_view fileName) {
+    DIR* listing = ::opendir(directory.c_str());
+    if (listing == nullptr) {
+        return;
+    }
+    const int directoryFd = ::dirfd(listing);
+    while (const dirent* entry = ::readdir(listing)) {
+        if (!isTemporaryName(entry->d_name, fileName)) {
+            continue;
+        }
+        const int fd = ::openat(directoryFd, entry->d_name,
+                                O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
+        if (fd < 0) {
+            continue;
+        }
+        struct stat opened {};
+        struct stat named {};
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(fd, &opened) == 0 &&
+            ::fstatat(directoryFd, entry->d_name, &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+            opened.st_dev == named.st_dev && opened.st_ino == named.st_ino) {
+            ::unlinkat(directoryFd, entry->d_name, 0);
+        }
+        ::close(fd);
+    }
+    ::closedir(listing);
 }
 
 double secondsSinceModified(const timespec& modified) {
@@ -350,27 +449,30 @@ struct Entry {
 };
 using Entries = std::map<std::string, Entry, std::less<>>;
 
-// Parses a whole file of ours; nothing for anything else (which is then kept aside).
+// Parses a whole file of ours; nothing for anything else (which is then kept aside). The file
+// is read with the depth and size limits of any JSON: it may come from anywhere.
 std::optional<Entries> parseFile(std::string_view text, std::string& token) {
-    nlohmann::json document = nlohmann::json::parse(text, nullptr, false);
-    if (document.is_discarded() || !document.is_object()) {
+    JSONValue document;
+    try {
+        document = JSONValue::parse(text);
+    } catch (const JSONParseError&) {
         return std::nullopt;
     }
-    auto format = document.find("format");
-    auto values = document.find("values");
-    if (format == document.end() || !format->is_number_integer() ||
-        format->get<long long>() != formatVersion || values == document.end() ||
-        !values->is_object()) {
+    const JSONValue* format = document["format"];
+    const JSONValue* values = document["values"];
+    if (format == nullptr || format->ifNumber() == nullptr ||
+        *format->ifNumber() != formatVersion || values == nullptr ||
+        values->asObject() == nullptr) {
         return std::nullopt;
     }
     token.clear();
-    if (auto found = document.find("token"); found != document.end() && found->is_string()) {
-        token = found->get<std::string>();
+    if (const JSONValue* found = document["token"]; found != nullptr && found->ifString()) {
+        token = *found->ifString();
     }
     Entries entries;
-    for (auto it = values->begin(); it != values->end(); ++it) {
-        auto key = decodeKey(it.key());
-        auto value = decodeEntry(it.value());
+    for (const auto& [storedKey, storedEntry] : *values->asObject()) {
+        auto key = decodeKey(storedKey);
+        auto value = decodeEntry(storedEntry);
         if (!key || !value) {
             return std::nullopt;
         }
@@ -414,8 +516,9 @@ ReadResult readFile(const std::filesystem::path& file, Entries& entries, std::st
     }
     struct stat info {};
     std::optional<std::string> text;
-    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {
-        text = readAll(fd, static_cast<std::size_t>(info.st_size));
+    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) &&
+        static_cast<std::uintmax_t>(info.st_size) <= JSONValue::maxTextSize) {
+        text = readAll(fd, static_cast<std::size_t>(info.st_size), JSONValue::maxTextSize);
     }
     ::close(fd);
     if (!text) {
@@ -500,6 +603,7 @@ struct FilePreferences::State {
         if (!makeDirectories(directory)) {
             return false;
         }
+        tightenDirectory(directory);
         lockFd = ::open(lockFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
         return lockFd >= 0;
     }
@@ -651,6 +755,9 @@ bool FilePreferences::setValues(
         }
         std::optional<Entry> entry;
         if (value) {
+            if (!storable(*value)) {
+                return false;
+            }
             std::string text = fragment(key, *value);
             entry = Entry{std::move(*value), std::move(text)};
         }
@@ -698,18 +805,29 @@ bool FilePreferences::setValues(
         ++edit;
     }
     document += "}}";
+    // What the reader would refuse is not written: the file on disk stays as it was.
+    if (document.size() > JSONValue::maxTextSize) {
+        return false;
+    }
 
-    const std::string temp = file_.string() + ".tmp-" + std::to_string(::getpid()) + "-" +
-                             std::to_string(++state.tempCounter);
-    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    removeStaleTemporaries(directory_, file_.filename().native());
+    const std::string temp = file_.string() + std::string(tempMarker) + std::to_string(::getpid()) +
+                             "-" + std::to_string(++state.tempCounter);
+    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (fd < 0) {
         return false;
     }
+    // Held until the descriptor closes (or the process dies): marks the write as in flight.
     struct stat info {};
-    const bool written = ::fchmod(fd, 0600) == 0 && writeAll(fd, document) && ::fsync(fd) == 0 &&
-                         ::fstat(fd, &info) == 0;
-    if (::close(fd) != 0 || !written || ::rename(temp.c_str(), file_.c_str()) != 0) {
+    const bool written = ::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fchmod(fd, 0600) == 0 &&
+                         writeAll(fd, document) && ::fsync(fd) == 0 && ::fstat(fd, &info) == 0;
+    // Renamed before the descriptor (and with it the flock) is released.
+    const bool renamed = written && ::rename(temp.c_str(), file_.c_str()) == 0;
+    if (!renamed) {
         ::unlink(temp.c_str());
+    }
+    ::close(fd); // the data reached the disk through fsync already
+    if (!renamed) {
         return false;
     }
     // The rename itself must reach the disk before the write counts as done.

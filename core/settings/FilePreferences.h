@@ -21,9 +21,13 @@ namespace carrowen {
 // - writers, in this process or any other, take an exclusive flock on "<domain>.lock",
 //   re-read the file under it and change only the key written, so concurrent writers of
 //   different keys all keep their values;
-// - a file that cannot be read or parsed reads as empty, but is first renamed to
-//   "<domain>.json.corrupt-<UTC timestamp>" and never overwritten;
-// - the directory is created 0700 and the files 0600.
+// - a file that cannot be read or parsed (within the depth and size limits of any JSON
+//   text) reads as empty, but is first renamed to "<domain>.json.corrupt-<UTC timestamp>"
+//   and never overwritten;
+// - a write the reader could not take back (a JSON value nested too deeply for the file,
+//   a file larger than the size limit) is refused and changes nothing;
+// - temporary files left by writers that were killed are removed by the next write;
+// - the directory is created 0700 (tightened to that when found wider) and the files 0600.
 // Reads use the parsed file, re-read only when its inode, size or modification time changed.
 class FilePreferences final : public PreferencesStore {
 public:

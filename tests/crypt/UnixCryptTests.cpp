@@ -153,12 +153,9 @@ TEST(UnixCrypt, UnreadableRoundsAreOrdinarySalt) {
         std::string preparedSalt;
     };
     const Case cases[] = {
-        {"rounds=abc$saltsalt", "rounds=abc"},
-        {"$5$rounds=$saltsalt", "rounds="},
-        {"rounds=12x$saltsalt", "rounds=12x"},
-        {"rounds=+$saltsalt", "rounds=+"},
+        {"rounds=abc$saltsalt", "rounds=abc"}, {"$5$rounds=$saltsalt", "rounds="},
+        {"rounds=12x$saltsalt", "rounds=12x"}, {"rounds=+$saltsalt", "rounds=+"},
         {"rounds=1000", "rounds=1000"},
-        {"rounds=99999999999999999999$salt", "rounds=999999999"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.salt);
@@ -170,6 +167,33 @@ TEST(UnixCrypt, UnreadableRoundsAreOrdinarySalt) {
         const std::string explicitDefault =
             UnixCrypt::shaCrypt(password, "rounds=5000$" + c.preparedSalt, false);
         EXPECT_EQ("$5$rounds=5000$" + ours.substr(3), explicitDefault);
+    }
+}
+
+// A count too large for any integer saturates and is clamped like any large count; the salt
+// is what follows its "$". (Computing that many rounds would take minutes, so only the
+// reading is checked.)
+TEST(UnixCrypt, OverflowingRoundsSaturate) {
+    struct Case {
+        std::string salt;
+        bool sha512;
+        long long rounds;
+        std::string preparedSalt;
+    };
+    const Case cases[] = {
+        {"rounds=99999999999999999999$saltsalt", false, 999'999'999, "saltsalt"},
+        {"$6$rounds=+18446744073709551616$salt$more", true, 999'999'999, "salt"},
+        {"$5$rounds=9223372036854775808$0123456789abcdefXYZ", false, 999'999'999,
+         "0123456789abcdef"},
+        {"rounds=-99999999999999999999$saltsalt", true, 1000, "saltsalt"},
+        {"rounds=999999999999999999999999999999999999999999$", false, 999'999'999, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.salt);
+        const auto setting = UnixCrypt::shaSetting(c.salt, c.sha512);
+        EXPECT_TRUE(setting.roundsGiven);
+        EXPECT_EQ(setting.rounds, c.rounds);
+        EXPECT_EQ(setting.salt, c.preparedSalt);
     }
 }
 

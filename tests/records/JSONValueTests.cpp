@@ -91,3 +91,18 @@ TEST(JSONValue, RefusesHostileDocumentsWithoutCrashing) {
     EXPECT_EQ(infinite.asString(), std::nullopt);
     EXPECT_EQ(infinite.serialized(), "null");
 }
+
+// Only white space may follow a document; a NUL byte ends nothing.
+TEST(JSONValue, AnythingButWhiteSpaceAfterTheDocumentIsAnError) {
+    using namespace std::string_literals;
+    const std::string refused[] = {
+        "123\0abc"s, "{\"a\":1}\0{\"b\":2}"s, "1\0"s,      "\0"s,
+        "[1] \0"s,   "\"x\"\0\"y\""s,         "\"a\0b\""s, "{} x"s,
+        "[1]]"s,
+    };
+    for (const auto& text : refused) {
+        EXPECT_THROW(JSONValue::parse(text), JSONParseError) << testing::PrintToString(text);
+    }
+    EXPECT_EQ(JSONValue::parse(" \t\r\n{\"a\":1} \t\r\n"), JSONValue::object({{"a", 1}}));
+    EXPECT_EQ(JSONValue::parse("123"), JSONValue(123));
+}

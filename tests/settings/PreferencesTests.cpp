@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <fstream>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
@@ -157,6 +159,122 @@ TEST(FilePreferences, UnreadableFilesAreKeptAsideAndReadAsEmpty) {
         EXPECT_EQ(FilePreferences(dir.path(), "main").string("b"), "new");
         EXPECT_EQ(readRaw(dir.path() / aside), content);
     }
+}
+
+// A hostile or damaged file gets the depth and size limits of any JSON: read as empty and
+// kept aside, instead of crashing every start that reads it.
+TEST(FilePreferences, FilesBeyondTheJSONLimitsAreKeptAside) {
+    const std::string deep = R"({"format":1,"values":{"a":{"type":"json","value":)" +
+                             std::string(100000, '[') + std::string(100000, ']') + "}}}";
+    const std::string huge = R"({"format":1,"values":{"a":{"type":"text","value":")" +
+                             std::string(JSONValue::maxTextSize, 'x') + "\"}}}";
+    for (const auto& [label, content] : {std::pair{"deep", deep}, std::pair{"huge", huge}}) {
+        SCOPED_TRACE(label);
+        TempDirectory dir;
+        FilePreferences store(dir.path(), "main");
+        writeRaw(store.filePath(), content);
+        EXPECT_EQ(store.keys(), std::vector<std::string>{});
+        std::vector<fs::path> names = filesIn(dir.path());
+        ASSERT_EQ(names.size(), 2u);
+        EXPECT_EQ(names[0].string().rfind("main.json.corrupt-", 0), 0u);
+        EXPECT_TRUE(readRaw(dir.path() / names[0]) == content) << "kept byte for byte";
+        EXPECT_TRUE(store.setString("b", "new"));
+        EXPECT_EQ(FilePreferences(dir.path(), "main").string("b"), "new");
+    }
+}
+
+namespace {
+JSONValue nestedArrays(int depth) {
+    JSONValue value(1);
+    for (int i = 0; i < depth; ++i) {
+        value = JSONValue(JSONValue::Array{std::move(value)});
+    }
+    return value;
+}
+} // namespace
+
+// Whatever a write accepts, a later reader takes back; anything else is refused with the
+// file left as it was, so that no setting is lost to a file the reader must put aside.
+TEST(FilePreferences, WritesOnlyWhatTheReaderTakesBack) {
+    TempDirectory dir;
+    FilePreferences store(dir.path(), "main");
+    ASSERT_TRUE(store.setString("router", "kept"));
+    int accepted = 0;
+    for (int depth = JSONValue::maxDepth - 8; depth <= JSONValue::maxDepth + 40; ++depth) {
+        SCOPED_TRACE(depth);
+        const std::string before = readRaw(store.filePath());
+        if (store.setObject("deep", nestedArrays(depth))) {
+            ++accepted;
+            EXPECT_EQ(FilePreferences(dir.path(), "main").object("deep"), nestedArrays(depth));
+        } else {
+            EXPECT_EQ(readRaw(store.filePath()), before);
+        }
+        EXPECT_EQ(FilePreferences(dir.path(), "main").string("router"), "kept");
+    }
+    EXPECT_GT(accepted, 0);
+    EXPECT_FALSE(store.setObject("deep", nestedArrays(JSONValue::maxDepth)));
+    EXPECT_FALSE(store.setObject("deep", nestedArrays(1000)));
+
+    // The size limit likewise: text just inside it is written and read back, data whose
+    // Base64 form passes it is refused.
+    const std::string large(JSONValue::maxTextSize - 1000, 'x');
+    EXPECT_TRUE(store.setString("large", large));
+    EXPECT_TRUE(FilePreferences(dir.path(), "main").string("large") == large);
+    const std::string before = readRaw(store.filePath());
+    EXPECT_FALSE(store.setData("data", std::string(JSONValue::maxTextSize, '\0')));
+    EXPECT_TRUE(readRaw(store.filePath()) == before);
+    EXPECT_EQ(FilePreferences(dir.path(), "main").string("router"), "kept");
+    EXPECT_EQ(filesIn(dir.path()), (std::vector<fs::path>{"main.json", "main.lock"}));
+}
+
+// Writers killed mid-write leave their temporary files; the next write removes them, but
+// never a write still in flight (its writer holds a lock on its temporary file) nor a file
+// that is not one of the domain's temporary files.
+TEST(FilePreferences, StaleTemporaryFilesAreRemoved) {
+    TempDirectory dir;
+    FilePreferences store(dir.path(), "main");
+    ASSERT_TRUE(store.setString("a", "1"));
+    const std::vector<std::string> stale = {"main.json.tmp-1-1", "main.json.tmp-4194304-77",
+                                            "main.json.tmp-" + std::to_string(::getpid()) + "-99"};
+    const std::vector<fs::path> notOurs = {"main.json.tmp-1-2.json", "other.json.tmp-1-1",
+                                           "main.json.tmp-x-1", "main.json.tmp-1-",
+                                           "main.json.corrupt-20260101T000000Z"};
+    for (const auto& name : stale) {
+        writeRaw(dir.path() / name, "stale copy");
+    }
+    for (const auto& name : notOurs) {
+        writeRaw(dir.path() / name, "someone else's");
+    }
+    const fs::path inFlight = dir.path() / "main.json.tmp-12345-1";
+    writeRaw(inFlight, "in flight");
+    const int fd = ::open(inFlight.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::flock(fd, LOCK_EX), 0);
+
+    EXPECT_TRUE(store.setString("b", "2"));
+    std::vector<fs::path> expected = notOurs;
+    expected.insert(expected.end(), {"main.json", "main.json.tmp-12345-1", "main.lock"});
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(filesIn(dir.path()), expected);
+
+    ::close(fd); // its writer has gone
+    EXPECT_TRUE(store.setString("c", "3"));
+    expected.erase(std::find(expected.begin(), expected.end(), "main.json.tmp-12345-1"));
+    EXPECT_EQ(filesIn(dir.path()), expected);
+    EXPECT_EQ(FilePreferences(dir.path(), "main").keys(),
+              (std::vector<std::string>{"a", "b", "c"}));
+}
+
+TEST(FilePreferences, AWiderSettingsFolderIsTightened) {
+    TempDirectory dir;
+    const fs::path home = dir.path() / "carrowen";
+    ASSERT_EQ(::mkdir(home.c_str(), 0755), 0);
+    ASSERT_EQ(::chmod(home.c_str(), 0755), 0);
+    FilePreferences store(home, "main");
+    EXPECT_TRUE(store.setString("k", "v"));
+    struct stat info {};
+    ASSERT_EQ(::stat(home.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0700u);
 }
 
 TEST(FilePreferences, ASecondCorruptionKeepsTheFirstCopy) {
