@@ -121,6 +121,8 @@ Message messageFor(CarrowenError::Kind kind, const std::string& a, const std::st
                 "WireGuard or OpenVPN."};
     case K::cancelled:
         return {"Operazione annullata.", "Cancelled."};
+    case K::hostServiceFailed:
+        return {"Un servizio del sistema non risponde: " + a, "A system service failed: " + a};
     }
     return {"", ""};
 }
@@ -150,6 +152,7 @@ CarrowenError::Recovery CarrowenError::recovery() const {
     case Kind::joinRouterManually:
     case Kind::routerLocked:
     case Kind::notOnRouterNetwork:
+    case Kind::hostServiceFailed:
         return Recovery::retry;
     case Kind::passwordNeeded:
     case Kind::connectFailed:
@@ -250,6 +253,9 @@ CarrowenError CarrowenError::vpnNotConfigured() {
 }
 CarrowenError CarrowenError::cancelled() {
     return CarrowenError{Kind::cancelled};
+}
+CarrowenError CarrowenError::hostServiceFailed(std::string reason) {
+    return {Kind::hostServiceFailed, std::move(reason)};
 }
 
 } // namespace carrowen

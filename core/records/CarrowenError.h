@@ -37,6 +37,7 @@ public:
         vpnUnavailable,
         vpnNotConfigured,
         cancelled,
+        hostServiceFailed,
     };
 
     // The action the interface offers beside the message.
@@ -68,13 +69,15 @@ public:
     static CarrowenError vpnUnavailable();
     static CarrowenError vpnNotConfigured();
     static CarrowenError cancelled();
+    // A service of the host (Wi-Fi, keyring) is missing or refused; the reason names it.
+    static CarrowenError hostServiceFailed(std::string reason);
 
     Kind kind() const { return kind_; }
 
     // Payload accessors; each is empty for the cases that do not carry it.
     const std::string& host() const { return first_; }     // routerUnreachable
     const std::string& ssid() const { return first_; }     // the cases with a network name
-    const std::string& text() const { return first_; }     // badResponse
+    const std::string& text() const { return first_; }     // badResponse, hostServiceFailed
     const std::string& reason() const { return second_; }  // joinFailed
     const std::string& message() const { return second_; } // rpc, connectRejected
     std::int64_t code() const { return code_; }            // rpc
