@@ -8,6 +8,7 @@ packages=(
   libcurl4-openssl-dev libssl-dev nlohmann-json3-dev libcrypt-dev
   libcpp-httplib-dev libcli11-dev libicu-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
+  desktop-file-utils appstream mandoc dpkg-dev file
 )
 
 missing=()
