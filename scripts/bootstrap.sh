@@ -9,6 +9,9 @@ packages=(
   libcpp-httplib-dev libcli11-dev libicu-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   desktop-file-utils appstream mandoc dpkg-dev file
+  # The tray application: Qt 6 Widgets, D-Bus and Test, the SVG icon loader, a private
+  # session bus for its tests, and Xvfb for its screenshots.
+  qt6-base-dev libqt6svg6 dbus-daemon xvfb xauth
 )
 
 missing=()
