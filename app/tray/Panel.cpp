@@ -55,9 +55,9 @@ Panel::Panel(std::shared_ptr<CarrowenModel> model, BackgroundRunner& runner, Pas
     : QWidget(parent), model_(std::move(model)), runner_(runner), prompt_(std::move(prompt)) {
     setObjectName("panel");
     watcher_ = new ModelWatcher(model_, this);
-    connect(watcher_, &ModelWatcher::changed, this, &Panel::update);
+    connect(watcher_, &ModelWatcher::changed, this, &Panel::redraw);
     build();
-    update();
+    redraw();
 }
 
 Panel::~Panel() = default;
@@ -253,7 +253,7 @@ void Panel::build() {
     layout->addWidget(demoButton_);
 }
 
-void Panel::update() {
+void Panel::redraw() {
     const ModelState state = model_->state();
     // Menus and rows are rebuilt only when what they list changed, so that an open menu
     // survives the model's other changes.

@@ -41,7 +41,7 @@ public:
 
     const std::shared_ptr<CarrowenModel>& model() const { return model_; }
     // Redraws from the model's state now (the model's changes do this by themselves).
-    void update();
+    void redraw();
 
 signals:
     void settingsRequested();

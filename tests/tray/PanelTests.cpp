@@ -157,7 +157,7 @@ TEST_F(PanelTest, AHandoffShowsItsProgressThenItsResultUntilClosed) {
             QMetaObject::invokeMethod(
                 panel.get(),
                 [&] {
-                    panel->update();
+                    panel->redraw();
                     progress << text("progress") + " | " + text("stepText");
                 },
                 Qt::BlockingQueuedConnection);
