@@ -12,6 +12,9 @@ packages=(
   libnm-dev libsecret-1-dev libglib2.0-dev
   dbus-daemon python3-dbusmock gnome-keyring
   clang libclang-rt-dev llvm
+  # The tray application: Qt 6 Widgets, D-Bus and Test, the SVG icon loader, a private
+  # session bus for its tests, and Xvfb for its screenshots.
+  qt6-base-dev libqt6svg6 xvfb xauth
 )
 
 missing=()
