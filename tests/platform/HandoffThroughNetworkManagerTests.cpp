@@ -5,6 +5,7 @@
 #include "core/transport/CurlTransport.h"
 #include "tests/platform/MockNetworkManager.h"
 #include "tests/support/FakeTime.h"
+#include "tests/support/LanguageGuard.h"
 #include "tools/asus/AsusSimulator.h"
 #include "tools/glinet/GLiNetSimulator.h"
 #include "tools/openwrt/OpenWrtSimulator.h"
@@ -28,7 +29,6 @@ constexpr const char* routerWiFi = "Travel-5G";
 class HandoffThroughNetworkManager : public ::testing::Test {
 protected:
     void SetUp() override {
-        AppLanguages::setCurrent(AppLanguage::english);
         Mock::reset();
         Mock::addWiFi();
         const auto hotel =
@@ -37,10 +37,7 @@ protected:
         travel = Mock::addNetwork("travel", routerWiFi, 5745, 90, Mock::privacy, Mock::wpa2PSK);
         wifi = std::make_shared<NetworkManagerWiFi>();
     }
-    void TearDown() override {
-        wifi.reset();
-        AppLanguages::setCurrent(AppLanguage::italian);
-    }
+    void TearDown() override { wifi.reset(); }
 
     // Brings the router up the moment the laptop is on the router's Wi-Fi.
     void routerAnswersOnItsWiFi(std::function<void()> bringUp) {
@@ -93,6 +90,9 @@ protected:
     std::shared_ptr<NetworkManagerWiFi> wifi;
     std::shared_ptr<FakeTime> time = FakeTime::make();
     std::atomic<bool> routerUp{false};
+
+private:
+    carrowen::testing::LanguageGuard language_{AppLanguage::english};
 };
 
 } // namespace
