@@ -118,7 +118,7 @@ TEST_F(HandoffThroughNetworkManager, OpenWrt) {
     tools::OpenWrtSimulator router(options);
     router.addNetwork({"Hotel", "radio1", -52, "psk2", "room-42"});
     const std::string base = router.start();
-    const int port = std::stoi(base.substr(base.rfind(':') + 1));
+    const int port = router.port();
     router.stop();
     routerAnswersOnItsWiFi([&router, port] { router.start(port); });
 
@@ -135,7 +135,7 @@ TEST_F(HandoffThroughNetworkManager, Asus) {
     tools::AsusSimulator router(options);
     router.addAccessPoint({"5G", "Hotel", "WPA2-Personal", "AES", -50, "room-42"});
     const std::string base = router.start();
-    const int port = std::stoi(base.substr(base.rfind(':') + 1));
+    const int port = router.port();
     router.stop();
     routerAnswersOnItsWiFi([&router, port] { router.start(port); });
 
