@@ -4,6 +4,8 @@
 #include "core/drivers/asus/AsusClient.h"
 #include "core/records/AppLanguage.h"
 #include "core/transport/CurlTransport.h"
+#include "tests/support/ErrorOf.h"
+#include "tests/support/LanguageGuard.h"
 #include "tools/asus/AsusSimulator.h"
 
 #include <gtest/gtest.h>
@@ -12,22 +14,14 @@
 #include <atomic>
 
 using namespace carrowen;
+using carrowen::testing::errorOf;
+using carrowen::testing::LanguageGuard;
 using Point = tools::AsusSimulator::AccessPoint;
 using State = RepeaterStatus::State;
 
 namespace {
 
 constexpr const char* adminPassword = "asus-admin-secret";
-
-CarrowenError failure(const std::function<void()>& body) {
-    try {
-        body();
-    } catch (const CarrowenError& error) {
-        return error;
-    }
-    ADD_FAILURE() << "no CarrowenError";
-    return CarrowenError::cancelled();
-}
 
 std::string field(const JSONValue& value, const char* key) {
     const JSONValue* member = value[key];
@@ -36,12 +30,10 @@ std::string field(const JSONValue& value, const char* key) {
 
 class AsusFixture : public ::testing::Test {
 protected:
-    void SetUp() override { AppLanguages::setCurrent(AppLanguage::english); }
     void TearDown() override {
         if (router) {
             router->stop();
         }
-        AppLanguages::setCurrent(AppLanguage::italian);
     }
 
     tools::AsusSimulator::Options options() {
@@ -86,6 +78,9 @@ protected:
     std::unique_ptr<AsusClient> client;
     std::atomic<double> routerTime{5000};
     std::vector<double> sleeps;
+
+private:
+    LanguageGuard language_{AppLanguage::english};
 };
 
 } // namespace
@@ -200,7 +195,7 @@ TEST(AsusSetup, AddressAndDeclarations) {
     EXPECT_TRUE(empty.restartsToApply());
     EXPECT_FALSE(empty.supportsMACClone());
     EXPECT_TRUE(empty.savedNetworks().empty());
-    EXPECT_EQ(failure([&] { empty.setVPN(true); }), CarrowenError::vpnUnavailable());
+    EXPECT_EQ(errorOf([&] { empty.setVPN(true); }), CarrowenError::vpnUnavailable());
 }
 
 using Asus = AsusFixture;
@@ -236,7 +231,7 @@ TEST_F(Asus, LoginRefusals) {
     for (const auto& c : cases) {
         router->setLoginError(c.status);
         auto asus = makeClient(router->baseURL(), c.password);
-        EXPECT_EQ(failure([&] { asus->login(); }), c.expected) << c.status;
+        EXPECT_EQ(errorOf([&] { asus->login(); }), c.expected) << c.status;
         EXPECT_FALSE(asus->isSignedIn());
     }
 }
@@ -276,7 +271,7 @@ TEST_F(Asus, LoginAnswersWithoutATokenOrJSON) {
         current = &c;
         auto asus = makeClient(server.baseURL(), adminPassword);
         if (c.expected) {
-            EXPECT_EQ(failure([&] { asus->login(); }), *c.expected) << c.status;
+            EXPECT_EQ(errorOf([&] { asus->login(); }), *c.expected) << c.status;
         } else {
             asus->repeaterStatus();
             EXPECT_EQ(cookieSent, "asus_token=abc");
@@ -309,7 +304,7 @@ TEST_F(Asus, TokenRefusedAgainAfterTheRenewalFails) {
     });
     server.start();
     auto asus = makeClient(server.baseURL(), adminPassword);
-    EXPECT_EQ(failure([&] { asus->repeaterStatus(); }), CarrowenError::rpc(2, "ASUS appGet.cgi"));
+    EXPECT_EQ(errorOf([&] { asus->repeaterStatus(); }), CarrowenError::rpc(2, "ASUS appGet.cgi"));
     EXPECT_EQ(logins, 2);
     server.stop();
 }
@@ -326,7 +321,7 @@ TEST_F(Asus, AnswerThatIsNotJSON) {
     });
     server.start();
     auto asus = makeClient(server.baseURL(), adminPassword);
-    EXPECT_EQ(failure([&] { asus->repeaterStatus(); }),
+    EXPECT_EQ(errorOf([&] { asus->repeaterStatus(); }),
               CarrowenError::badResponse("ASUS appGet.cgi: HTTP 502"));
     server.stop();
 }
@@ -376,7 +371,7 @@ TEST_F(Asus, RouterModeIsIdleAndRefusesToJoin) {
     router->setVariable("wlc_state", "2");
     router->setVariable("wan0_ipaddr", "10.1.2.3");
     EXPECT_EQ(asus.repeaterStatus(), RepeaterStatus{});
-    EXPECT_EQ(failure([&] { asus.connect("Hotel", "k", false); }), CarrowenError::asusNotInWISP());
+    EXPECT_EQ(errorOf([&] { asus.connect("Hotel", "k", false); }), CarrowenError::asusNotInWISP());
     EXPECT_TRUE(router->applied().empty());
 }
 
@@ -508,12 +503,12 @@ TEST_F(Asus, PasswordNeededBeforeAnythingChanges) {
     router->addAccessPoint({"5G", "Hotel", "WPA2-Personal", "AES", -50, "k"});
     for (const std::optional<std::string>& key :
          {std::optional<std::string>(), std::optional<std::string>("")}) {
-        EXPECT_EQ(failure([&] { asus.connect("Hotel", key, false); }),
+        EXPECT_EQ(errorOf([&] { asus.connect("Hotel", key, false); }),
                   CarrowenError::passwordNeeded("Hotel"));
     }
     EXPECT_EQ(services(), (std::vector<std::string>{"restart_wlcscan"}))
         << "the survey ran once, no change was applied";
-    EXPECT_EQ(failure([&] { asus.connect("Elsewhere", "k", true); }),
+    EXPECT_EQ(errorOf([&] { asus.connect("Elsewhere", "k", true); }),
               CarrowenError::connectRejected("Elsewhere", "the router doesn't see this network"));
 }
 
@@ -543,7 +538,7 @@ TEST_F(Asus, ConnectCutOffByTheRestartSucceedsAndTheRouterComesBack) {
         EXPECT_EQ(field(change, "wlc_ap_mac"), "");
 
         EXPECT_FALSE(asus.isReachable(2));
-        EXPECT_EQ(failure([&] { asus.repeaterStatus(); }),
+        EXPECT_EQ(errorOf([&] { asus.repeaterStatus(); }),
                   CarrowenError::routerUnreachable("127.0.0.1"));
 
         routerTime = routerTime + 61;

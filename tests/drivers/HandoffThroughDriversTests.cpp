@@ -3,6 +3,7 @@
 #include "core/records/AppLanguage.h"
 #include "tests/support/FakeTime.h"
 #include "tests/support/FakeWiFiPlatform.h"
+#include "tests/support/LanguageGuard.h"
 #include "tools/asus/AsusSimulator.h"
 #include "tools/openwrt/OpenWrtSimulator.h"
 
@@ -19,11 +20,7 @@ namespace {
 // and the router.
 class HandoffThroughDrivers : public ::testing::Test {
 protected:
-    void SetUp() override {
-        AppLanguages::setCurrent(AppLanguage::english);
-        platform->joinNetwork("Hotel", CurrentNetwork::Security::secured);
-    }
-    void TearDown() override { AppLanguages::setCurrent(AppLanguage::italian); }
+    void SetUp() override { platform->joinNetwork("Hotel", CurrentNetwork::Security::secured); }
 
     Handoff handoff(const RouterSettings& settings) {
         auto sleep = time->sleepFunction();
@@ -45,6 +42,9 @@ protected:
 
     std::shared_ptr<FakeWiFiPlatform> platform = std::make_shared<FakeWiFiPlatform>();
     std::shared_ptr<FakeTime> time = FakeTime::make();
+
+private:
+    LanguageGuard language_{AppLanguage::english};
 };
 
 } // namespace

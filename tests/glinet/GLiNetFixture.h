@@ -4,11 +4,12 @@
 #include "core/records/AppLanguage.h"
 #include "core/records/CarrowenError.h"
 #include "core/transport/CurlTransport.h"
+#include "tests/support/ErrorOf.h"
+#include "tests/support/LanguageGuard.h"
 #include "tools/glinet/GLiNetSimulator.h"
 
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <memory>
 #include <string>
 
@@ -22,12 +23,7 @@ class GLiNetFixture : public ::testing::Test {
 protected:
     using Router = tools::GLiNetSimulator;
 
-    void SetUp() override {
-        savedLanguage_ = AppLanguages::current();
-        AppLanguages::setCurrent(AppLanguage::english);
-        startRouter(Router::Challenge{});
-    }
-    void TearDown() override { AppLanguages::setCurrent(savedLanguage_); }
+    void SetUp() override { startRouter(Router::Challenge{}); }
 
     void startRouter(const Router::Challenge& challenge) {
         if (router) {
@@ -42,17 +38,6 @@ protected:
                                               std::make_shared<CurlTransport>());
     }
 
-    // The CarrowenError the operation throws; fails the test when it throws none.
-    static CarrowenError errorOf(const std::function<void()>& operation) {
-        try {
-            operation();
-        } catch (const CarrowenError& error) {
-            return error;
-        }
-        ADD_FAILURE() << "no CarrowenError thrown";
-        return CarrowenError::cancelled();
-    }
-
     // What the router received, as "method" or "object.method" for calls.
     std::vector<std::string> received() const {
         std::vector<std::string> keys;
@@ -65,7 +50,7 @@ protected:
     std::unique_ptr<Router> router;
 
 private:
-    AppLanguage savedLanguage_ = AppLanguage::english;
+    LanguageGuard language_{AppLanguage::english};
 };
 
 } // namespace carrowen::testing

@@ -3,8 +3,10 @@
 #include "core/concurrency/Cancellation.h"
 #include "core/handoff/Handoff.h"
 #include "core/records/AppLanguage.h"
+#include "tests/support/ErrorOf.h"
 #include "tests/support/FakeTime.h"
 #include "tests/support/FakeWiFiPlatform.h"
+#include "tests/support/LanguageGuard.h"
 #include "tests/support/ScriptedRouter.h"
 
 #include <gtest/gtest.h>
@@ -21,12 +23,10 @@ using Security = CurrentNetwork::Security;
 class HandoffTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        AppLanguages::setCurrent(AppLanguage::english);
         platform->joinNetwork("Hotel", Security::secured);
         router->scanAnswer.otherwise({{"Hotel", true, -60, false}, {"Cafe", false, -70, false}});
         router->status.otherwise(statusOf(State::connected, "Hotel", "10.0.0.7"));
     }
-    void TearDown() override { AppLanguages::setCurrent(AppLanguage::italian); }
 
     Handoff handoff() const {
         auto client = router;
@@ -46,14 +46,8 @@ protected:
     HandoffResult send(const HandoffTarget& target) { return handoff().send(target, recorder()); }
 
     // The error the send ends with; a failure of the test when it succeeds.
-    std::optional<CarrowenError> sendError(const HandoffTarget& target) {
-        try {
-            send(target);
-        } catch (const CarrowenError& error) {
-            return error;
-        }
-        ADD_FAILURE() << "the handoff succeeded";
-        return std::nullopt;
+    CarrowenError sendError(const HandoffTarget& target) {
+        return errorOf([&] { send(target); });
     }
 
     static HandoffTarget hotel(std::optional<std::string> password = "room-42",
@@ -69,6 +63,9 @@ protected:
         RouterSettings::make("ID", "Beryl", RouterKind::glinet, std::nullopt, std::nullopt,
                              "admin-pw", "Beryl-5G", "router-pw");
     std::vector<HandoffStep> steps;
+
+private:
+    LanguageGuard language_{AppLanguage::english};
 };
 
 } // namespace carrowen::testing

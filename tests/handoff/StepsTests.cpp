@@ -3,6 +3,7 @@
 #include "core/handoff/WiFiPlatform.h"
 #include "core/records/AppLanguage.h"
 #include "core/records/CarrowenError.h"
+#include "tests/support/LanguageGuard.h"
 
 #include <gtest/gtest.h>
 
@@ -10,8 +11,7 @@ namespace carrowen {
 namespace {
 
 class Texts : public ::testing::Test {
-protected:
-    void TearDown() override { AppLanguages::setCurrent(AppLanguage::italian); }
+    testing::LanguageGuard language_;
 };
 
 struct StepCase {

@@ -72,7 +72,7 @@ TEST_F(OpenWrtUbus, SecondNotFoundIsNotRetried) {
     router->force([](const Received&) {
         return std::optional<Forced>(Forced{404, "", "text/html"});
     });
-    auto error = failure([&] { openwrt.login(); });
+    auto error = errorOf([&] { openwrt.login(); });
     EXPECT_EQ(error.kind(), CarrowenError::Kind::badResponse);
     EXPECT_EQ(error.text(), "HTTP 404");
     EXPECT_EQ(router->received().size(), 2u);
@@ -122,7 +122,7 @@ TEST_F(OpenWrtUbus, HTMLPageWithStatus200IsABadResponse) {
     router->force([&](const Received&) {
         return std::optional<Forced>(Forced{200, page, "text/html"});
     });
-    auto error = failure([&] { openwrt.login(); });
+    auto error = errorOf([&] { openwrt.login(); });
     EXPECT_EQ(error.kind(), CarrowenError::Kind::badResponse);
     EXPECT_EQ(error.text(), page.substr(0, 120));
 }
@@ -152,7 +152,7 @@ TEST_F(OpenWrtUbus, LoginFailures) {
             return Forced{200, *c.answer};
         });
         auto openwrt = makeClient(c.password);
-        EXPECT_EQ(failure([&] { openwrt->login(); }), c.expected) << c.name;
+        EXPECT_EQ(errorOf([&] { openwrt->login(); }), c.expected) << c.name;
     }
 }
 
@@ -178,7 +178,7 @@ TEST_F(OpenWrtUbus, DeniedAgainAfterTheNewLoginGivesTheAccessDeniedText) {
         return Forced{
             200, R"({"jsonrpc":"2.0","id":0,"error":{"code":-32002,"message":"Access denied"}})"};
     });
-    auto error = failure([&] { openwrt.savedNetworks(); });
+    auto error = errorOf([&] { openwrt.savedNetworks(); });
     EXPECT_EQ(error, CarrowenError::rpc(-32002, "accesso negato a uci: serve l'utente root"));
     auto names = calls();
     EXPECT_EQ(names,
@@ -211,7 +211,7 @@ TEST_F(OpenWrtUbus, FaultsAreNamedByObjectAndLanguage) {
                                    std::to_string(c.code) + "}}"};
         });
         // The status falls back to the wireless devices: no runtime file was written yet.
-        auto error = failure([&] { client->repeaterStatus(); });
+        auto error = errorOf([&] { client->repeaterStatus(); });
         EXPECT_EQ(error, CarrowenError::rpc(c.code, c.message)) << c.object << " " << c.code;
     }
     AppLanguages::setCurrent(AppLanguage::english);
@@ -237,7 +237,7 @@ TEST_F(OpenWrtUbus, ReachabilityNeverFails) {
 
     router->stop();
     EXPECT_FALSE(openwrt.isReachable(2));
-    auto error = failure([&] { openwrt.login(); });
+    auto error = errorOf([&] { openwrt.login(); });
     EXPECT_EQ(error, CarrowenError::routerUnreachable("127.0.0.1"));
 }
 

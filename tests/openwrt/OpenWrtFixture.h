@@ -3,12 +3,13 @@
 #include "core/drivers/openwrt/OpenWrtClient.h"
 #include "core/records/AppLanguage.h"
 #include "core/transport/CurlTransport.h"
+#include "tests/support/ErrorOf.h"
+#include "tests/support/LanguageGuard.h"
 #include "tools/openwrt/OpenWrtSimulator.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <functional>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -21,12 +22,10 @@ class OpenWrtFixture : public ::testing::Test {
 protected:
     static constexpr const char* adminPassword = "sim-admin-secret";
 
-    void SetUp() override { AppLanguages::setCurrent(AppLanguage::english); }
     void TearDown() override {
         if (router) {
             router->stop();
         }
-        AppLanguages::setCurrent(AppLanguage::italian);
     }
 
     tools::OpenWrtSimulator::Options options() {
@@ -81,18 +80,10 @@ protected:
     std::atomic<double> routerTime{1000};
     std::mutex sleepMutex;
     std::vector<double> sleeps;
-};
 
-// The CarrowenError the body throws; fails the test when it throws none.
-inline CarrowenError failure(const std::function<void()>& body) {
-    try {
-        body();
-    } catch (const CarrowenError& error) {
-        return error;
-    }
-    ADD_FAILURE() << "no CarrowenError";
-    return CarrowenError::cancelled();
-}
+private:
+    LanguageGuard language_{AppLanguage::english};
+};
 
 inline std::string text(const JSONValue& value, const char* key) {
     const JSONValue* member = value[key];

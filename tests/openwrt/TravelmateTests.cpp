@@ -67,9 +67,9 @@ TEST_F(Travelmate, MissingTravelmateIsNamed) {
     auto options = this->options();
     options.travelmateInstalled = false;
     auto& openwrt = start(options);
-    EXPECT_EQ(failure([&] { openwrt.repeaterStatus(); }), CarrowenError::travelmateMissing());
-    EXPECT_EQ(failure([&] { openwrt.savedNetworks(); }), CarrowenError::travelmateMissing());
-    EXPECT_EQ(failure([&] { openwrt.connect("Hotel", "k", true); }),
+    EXPECT_EQ(errorOf([&] { openwrt.repeaterStatus(); }), CarrowenError::travelmateMissing());
+    EXPECT_EQ(errorOf([&] { openwrt.savedNetworks(); }), CarrowenError::travelmateMissing());
+    EXPECT_EQ(errorOf([&] { openwrt.connect("Hotel", "k", true); }),
               CarrowenError::travelmateMissing());
 }
 
@@ -112,9 +112,9 @@ TEST_F(Travelmate, StrongestSightingAcrossRadiosIsJoinedOnItsRadio) {
     EXPECT_EQ(text(station[0], "device"), "radio1");
     EXPECT_EQ(text(station[0], "encryption"), "psk2");
 
-    EXPECT_EQ(failure([&] { openwrt.connect("Lab", "x", false); }).kind(),
+    EXPECT_EQ(errorOf([&] { openwrt.connect("Lab", "x", false); }).kind(),
               CarrowenError::Kind::connectRejected);
-    EXPECT_EQ(failure([&] { openwrt.connect("Hotel", "", false); }),
+    EXPECT_EQ(errorOf([&] { openwrt.connect("Hotel", "", false); }),
               CarrowenError::passwordNeeded("Hotel"));
 }
 
@@ -293,7 +293,7 @@ TEST_F(Travelmate, TwentyFailedConfirmsLeaveTheRouterToRollBack) {
     auto& openwrt = start();
     router->addNetwork({"Hotel", "radio0", -50, "psk2", "hotel-key"});
     router->failConfirms(20);
-    auto error = failure([&] { openwrt.connect("Hotel", "hotel-key", false); });
+    auto error = errorOf([&] { openwrt.connect("Hotel", "hotel-key", false); });
     EXPECT_EQ(error, CarrowenError::rpc(7, "the router didn't confirm the changes and rolls "
                                            "them back by itself"));
     auto names = calls();
@@ -429,7 +429,7 @@ TEST_F(Travelmate, ASectionTakenWhileAddingIsNeverApplied) {
         }
     });
 
-    auto error = failure([&] { openwrt.connect("Hotel", "hotel-key", false); });
+    auto error = errorOf([&] { openwrt.connect("Hotel", "hotel-key", false); });
     EXPECT_EQ(error.kind(), CarrowenError::Kind::connectRejected);
     router->beforeEach(nullptr);
     EXPECT_TRUE(stationsFor(router->sections("wireless", true), "Hotel").empty())
@@ -487,7 +487,7 @@ TEST_F(Travelmate, ASessionLostWhileStagingNeverAppliesHalfAChange) {
         if (c.succeeds) {
             EXPECT_NO_THROW(openwrt.connect("Hotel", "hotel-key", false));
         } else {
-            EXPECT_EQ(failure([&] { openwrt.connect("Hotel", "hotel-key", false); }).kind(),
+            EXPECT_EQ(errorOf([&] { openwrt.connect("Hotel", "hotel-key", false); }).kind(),
                       CarrowenError::Kind::rpc);
         }
         router->beforeEach(nullptr);
@@ -532,7 +532,7 @@ TEST_F(Travelmate, AnotherSessionsPendingApplyIsConfirmedThroughThatSession) {
             EXPECT_EQ(stationsFor(router->sections("wireless"), "Cafe").size(), 1u);
             EXPECT_FALSE(router->awaitingConfirm());
         } else {
-            auto error = failure([&] { openwrt->connect("Cafe", std::nullopt, false); });
+            auto error = errorOf([&] { openwrt->connect("Cafe", std::nullopt, false); });
             EXPECT_EQ(error.kind(), CarrowenError::Kind::rpc);
             EXPECT_EQ(error.code(), 6);
             EXPECT_NE(error.message(), "uci apply") << "a message that says what waits";

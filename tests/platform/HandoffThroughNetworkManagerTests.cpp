@@ -5,6 +5,7 @@
 #include "core/transport/CurlTransport.h"
 #include "tests/platform/MockNetworkManager.h"
 #include "tests/support/FakeTime.h"
+#include "tests/support/LanguageGuard.h"
 #include "tools/asus/AsusSimulator.h"
 #include "tools/glinet/GLiNetSimulator.h"
 #include "tools/openwrt/OpenWrtSimulator.h"
@@ -28,7 +29,6 @@ constexpr const char* routerWiFi = "Travel-5G";
 class HandoffThroughNetworkManager : public ::testing::Test {
 protected:
     void SetUp() override {
-        AppLanguages::setCurrent(AppLanguage::english);
         Mock::reset();
         Mock::addWiFi();
         const auto hotel =
@@ -37,10 +37,7 @@ protected:
         travel = Mock::addNetwork("travel", routerWiFi, 5745, 90, Mock::privacy, Mock::wpa2PSK);
         wifi = std::make_shared<NetworkManagerWiFi>();
     }
-    void TearDown() override {
-        wifi.reset();
-        AppLanguages::setCurrent(AppLanguage::italian);
-    }
+    void TearDown() override { wifi.reset(); }
 
     // Brings the router up the moment the laptop is on the router's Wi-Fi.
     void routerAnswersOnItsWiFi(std::function<void()> bringUp) {
@@ -93,6 +90,9 @@ protected:
     std::shared_ptr<NetworkManagerWiFi> wifi;
     std::shared_ptr<FakeTime> time = FakeTime::make();
     std::atomic<bool> routerUp{false};
+
+private:
+    carrowen::testing::LanguageGuard language_{AppLanguage::english};
 };
 
 } // namespace
@@ -118,7 +118,7 @@ TEST_F(HandoffThroughNetworkManager, OpenWrt) {
     tools::OpenWrtSimulator router(options);
     router.addNetwork({"Hotel", "radio1", -52, "psk2", "room-42"});
     const std::string base = router.start();
-    const int port = std::stoi(base.substr(base.rfind(':') + 1));
+    const int port = router.port();
     router.stop();
     routerAnswersOnItsWiFi([&router, port] { router.start(port); });
 
@@ -135,7 +135,7 @@ TEST_F(HandoffThroughNetworkManager, Asus) {
     tools::AsusSimulator router(options);
     router.addAccessPoint({"5G", "Hotel", "WPA2-Personal", "AES", -50, "room-42"});
     const std::string base = router.start();
-    const int port = std::stoi(base.substr(base.rfind(':') + 1));
+    const int port = router.port();
     router.stop();
     routerAnswersOnItsWiFi([&router, port] { router.start(port); });
 

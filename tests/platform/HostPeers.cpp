@@ -14,8 +14,8 @@ HostPeers& HostPeers::get() {
 }
 
 void HostPeers::start() {
-    char pattern[] = "/tmp/carrowen-platform-XXXXXX";
-    scratch_ = mkdtemp(pattern);
+    scratchDirectory_ = std::make_unique<TemporaryDirectory>();
+    scratch_ = scratchDirectory_->path().string();
     for (const char* sub : {"/data", "/config", "/run"}) {
         std::filesystem::create_directories(scratch_ + sub);
     }
@@ -68,10 +68,7 @@ void HostPeers::stop() {
         bus_ = nullptr;
     }
     daemon_.reset();
-    if (!scratch_.empty()) {
-        std::error_code ignored;
-        std::filesystem::remove_all(scratch_, ignored);
-    }
+    scratchDirectory_.reset();
 }
 
 void HostPeers::startNetworkManager() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "tests/platform/ChildProcess.h"
+#include "tests/support/TemporaryDirectory.h"
 
 #include <gio/gio.h>
 
@@ -39,6 +40,7 @@ public:
     void startKeyring();
 
 private:
+    std::unique_ptr<TemporaryDirectory> scratchDirectory_;
     std::string scratch_;
     std::string address_;
     GDBusConnection* bus_ = nullptr;

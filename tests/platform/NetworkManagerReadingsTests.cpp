@@ -1,6 +1,7 @@
 #include "app/platform/NetworkManagerReadings.h"
 #include "core/records/AppLanguage.h"
 #include "tests/platform/MockNetworkManager.h"
+#include "tests/support/LanguageGuard.h"
 
 #include <gtest/gtest.h>
 
@@ -11,9 +12,7 @@ using Security = CurrentNetwork::Security;
 
 namespace {
 class Readings : public ::testing::Test {
-protected:
-    void SetUp() override { AppLanguages::setCurrent(AppLanguage::english); }
-    void TearDown() override { AppLanguages::setCurrent(AppLanguage::italian); }
+    carrowen::testing::LanguageGuard language_{AppLanguage::english};
 };
 } // namespace
 

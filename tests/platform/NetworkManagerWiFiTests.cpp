@@ -4,6 +4,8 @@
 #include "core/records/CarrowenError.h"
 #include "tests/platform/HostPeers.h"
 #include "tests/platform/MockNetworkManager.h"
+#include "tests/support/ErrorOf.h"
+#include "tests/support/LanguageGuard.h"
 
 #include <gtest/gtest.h>
 #include <libsecret/secret.h>
@@ -25,14 +27,8 @@ constexpr unsigned privacy = Mock::privacy;
 
 class NetworkManagerWiFiTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        AppLanguages::setCurrent(AppLanguage::english);
-        Mock::reset();
-    }
-    void TearDown() override {
-        wifi.reset();
-        AppLanguages::setCurrent(AppLanguage::italian);
-    }
+    void SetUp() override { Mock::reset(); }
+    void TearDown() override { wifi.reset(); }
 
     NetworkManagerWiFi& platform(NetworkManagerWiFi::Options options = quick()) {
         if (!wifi) {
@@ -60,16 +56,13 @@ protected:
 
     static CarrowenError joinError(NetworkManagerWiFi& wifi, const std::string& ssid,
                                    const std::optional<std::string>& password) {
-        try {
-            wifi.join(ssid, password);
-        } catch (const CarrowenError& error) {
-            return error;
-        }
-        ADD_FAILURE() << "join succeeded";
-        return CarrowenError::cancelled();
+        return carrowen::testing::errorOf([&] { wifi.join(ssid, password); });
     }
 
     std::unique_ptr<NetworkManagerWiFi> wifi;
+
+private:
+    carrowen::testing::LanguageGuard language_{AppLanguage::english};
 };
 
 std::string profileUUID(const std::string& profile) {
@@ -170,13 +163,9 @@ TEST_F(NetworkManagerWiFiTest, WithoutNetworkManagerTheCauseIsNamed) {
     struct Restart {
         ~Restart() { HostPeers::get().startNetworkManager(); }
     } restart;
-    try {
-        platform().currentNetwork();
-        ADD_FAILURE() << "no error";
-    } catch (const CarrowenError& error) {
-        EXPECT_EQ(error.kind(), CarrowenError::Kind::hostServiceFailed);
-        EXPECT_NE(error.text().find("NetworkManager"), std::string::npos) << error.text();
-    }
+    const CarrowenError reading = carrowen::testing::errorOf([&] { platform().currentNetwork(); });
+    EXPECT_EQ(reading.kind(), CarrowenError::Kind::hostServiceFailed);
+    EXPECT_NE(reading.text().find("NetworkManager"), std::string::npos) << reading.text();
     EXPECT_EQ(platform().presence("Hotel"), WiFiPresence::unknown);
     EXPECT_EQ(platform().knownPassword("Hotel"), std::nullopt);
     const auto error = joinError(platform(), "Travel", "secret");

@@ -6,6 +6,7 @@
 #include "core/records/RouterSnapshot.h"
 #include "core/transport/HTTPResponse.h"
 #include "tests/support/ErrorOf.h"
+#include "tests/support/LanguageGuard.h"
 
 #include <gtest/gtest.h>
 
@@ -13,9 +14,7 @@ using namespace carrowen;
 
 namespace {
 class EnglishTest : public ::testing::Test {
-protected:
-    void SetUp() override { AppLanguages::setCurrent(AppLanguage::english); }
-    void TearDown() override { AppLanguages::setCurrent(AppLanguage::italian); }
+    carrowen::testing::LanguageGuard language_{AppLanguage::english};
 };
 
 RouterSettings router(RouterKind kind, std::optional<std::string> host = std::nullopt,

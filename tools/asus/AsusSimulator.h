@@ -64,6 +64,7 @@ public:
     std::string start(int port = 0);
     void stop();
     std::string baseURL() const { return server_.baseURL(); }
+    int port() const { return server_.port(); }
 
     void addAccessPoint(AccessPoint point);
     // The login answers this error_status (3 wrong password, 7 locked, 10 captcha); 0 for

@@ -1,5 +1,7 @@
 #include "tools/glinet/GLiNetSimulator.h"
 
+#include "core/text/Text.h"
+
 #include <crypt.h>
 #include <openssl/evp.h>
 
@@ -21,16 +23,9 @@ JSONValue rpcError(std::int64_t code, const std::string& message) {
     return JSONValue::object({{"code", code}, {"message", message}});
 }
 
-std::string lowercased(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) {
-        return static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-    });
-    return text;
-}
-
 // The firmware's own digest of the login line, computed apart from the client's code.
 std::optional<std::string> hexDigest(const std::string& text, const std::string& method) {
-    const std::string name = lowercased(method);
+    const std::string name = asciiLowercased(method);
     if (name != "md5" && name != "sha256" && name != "sha512") {
         return std::nullopt;
     }

@@ -71,6 +71,7 @@ public:
     std::string start(int port = 0);
     void stop();
     std::string baseURL() const { return server_.baseURL(); }
+    int port() const { return server_.port(); }
 
     void addNetwork(AirNetwork network);
     // A station section (with its travelmate uplink) already configured and committed.

@@ -6,8 +6,8 @@
 #include "core/credentials/MACAddress.h"
 #include "core/drivers/DriverBoundary.h"
 #include "core/records/AppLanguage.h"
+#include "core/text/Text.h"
 
-#include <algorithm>
 #include <chrono>
 #include <utility>
 
@@ -18,16 +18,6 @@ constexpr double signInTimeout = 8;
 // The firmware's "session expired / not signed in" code.
 constexpr std::int64_t accessDeniedCode = -32000;
 
-std::string lowercased(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) {
-        return static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-    });
-    return text;
-}
-
-bool contains(const std::string& text, std::string_view part) {
-    return text.find(part) != std::string::npos;
-}
 } // namespace
 
 GLiNetClient::GLiNetClient(const std::string& host, std::string username, std::string password,
@@ -96,11 +86,14 @@ JSONValue GLiNetClient::rpc(const std::string& method, JSONValue params, double 
 }
 
 CarrowenError GLiNetClient::mapped(const RPCError& error, bool duringLogin) const {
-    const std::string lower = lowercased(error.message);
-    if (contains(lower, "lock") || contains(lower, "too many") || contains(lower, "frequent")) {
+    const std::string& message = error.message;
+    if (containsIgnoringASCIICase(message, "lock") ||
+        containsIgnoringASCIICase(message, "too many") ||
+        containsIgnoringASCIICase(message, "frequent")) {
         return CarrowenError::routerLocked();
     }
-    if (duringLogin && (error.code == accessDeniedCode || contains(lower, "access denied"))) {
+    if (duringLogin &&
+        (error.code == accessDeniedCode || containsIgnoringASCIICase(message, "access denied"))) {
         return CarrowenError::wrongRouterPassword();
     }
     return CarrowenError::rpc(error.code, error.message);
@@ -191,8 +184,8 @@ JSONValue GLiNetClient::call(const std::string& object, const std::string& metho
     try {
         return rpc("call", request(), timeout);
     } catch (const RPCError& error) {
-        const bool expired =
-            error.code == accessDeniedCode || contains(lowercased(error.message), "access denied");
+        const bool expired = error.code == accessDeniedCode ||
+                             containsIgnoringASCIICase(error.message, "access denied");
         if (!expired) {
             throw mapped(error, false);
         }

@@ -5,11 +5,10 @@
 #include "core/credentials/MACAddress.h"
 #include "core/drivers/DriverBoundary.h"
 #include "core/records/AppLanguage.h"
-#include "core/codec/HTTPEndpoint.h"
+#include "core/text/Text.h"
 #include "core/transport/TransportError.h"
 
 #include <algorithm>
-#include <cctype>
 #include <sstream>
 
 namespace carrowen {
@@ -25,12 +24,6 @@ constexpr std::int64_t ubusTimeout = 7;
 
 const char* const runtimePaths[] = {"/tmp/trm_runtime.json",
                                     "/var/run/travelmate/travelmate.runtime.json"};
-
-std::string lowered(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return text;
-}
 
 std::string textOf(const JSONValue* value) {
     return value ? value->asString().value_or("") : "";
@@ -365,7 +358,7 @@ std::optional<std::string> OpenWrtClient::encryption(const JSONValue& value) {
         if (const JSONValue* member = value[key]; member && member->asArray()) {
             for (const auto& item : *member->asArray()) {
                 if (auto text = item.asString()) {
-                    list.push_back(lowered(*text));
+                    list.push_back(asciiLowercased(*text));
                 }
             }
         }
@@ -637,7 +630,7 @@ JSONValue::Object OpenWrtClient::stationOptions(const std::string& ssid,
     }
     if (clonedMAC) {
         if (auto mac = MACAddress::normalize(*clonedMAC)) {
-            options["macaddr"] = lowered(*mac);
+            options["macaddr"] = asciiLowercased(*mac);
         }
     }
     return options;
