@@ -2,11 +2,15 @@
 #include "cli/Command.h"
 #include "cli/DemoCommand.h"
 #include "cli/QRCommand.h"
+#include "cli/RouterCommand.h"
+#include "cli/StatusCommand.h"
 
 namespace carrowen::cli {
 
-std::vector<std::unique_ptr<Command>> makeCommands() {
+std::vector<std::unique_ptr<Command>> makeCommands(ModelSource& source) {
     std::vector<std::unique_ptr<Command>> commands;
+    commands.push_back(std::make_unique<StatusCommand>(source));
+    commands.push_back(std::make_unique<RouterCommand>(source));
     commands.push_back(std::make_unique<QRCommand>());
     commands.push_back(std::make_unique<CardCommand>());
     commands.push_back(std::make_unique<DemoCommand>());

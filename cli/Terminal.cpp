@@ -1,6 +1,7 @@
 #include "cli/Terminal.h"
 
 #include "cli/Console.h"
+#include "core/presentation/PanelText.h"
 #include "core/text/UTF8.h"
 
 #include <cstdio>
@@ -68,6 +69,26 @@ void Terminal::error(std::string_view kind, const std::string& message, JSONValu
     members["error"] = std::string(kind);
     members["message"] = message;
     this->document(document);
+}
+
+void Terminal::failure(const CarrowenError& error) {
+    const std::string title = PanelText::failureTitle(error);
+    const std::string message = error.errorDescription();
+    const auto recovery = PanelText::recoveryLabel(error.recovery());
+    JSONValue::Object details{{"title", title}};
+    if (recovery) {
+        details["recovery"] = *recovery;
+    }
+    if (json) {
+        this->error("failed", message, JSONValue(std::move(details)));
+        return;
+    }
+    endProgress();
+    console_.err() << "carrowen: " << printable(title) << '\n'
+                   << "  " << printable(message) << '\n';
+    if (recovery) {
+        console_.err() << "  → " << printable(*recovery) << '\n';
+    }
 }
 
 void Terminal::progress(std::string_view text) {

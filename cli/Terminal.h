@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/codec/JSONValue.h"
+#include "core/records/CarrowenError.h"
 
 #include <string>
 #include <string_view>
@@ -26,6 +27,10 @@ public:
     // extra members of `details` (an object) with `--json`.
     void error(std::string_view kind, const std::string& message,
                JSONValue details = JSONValue::Object{});
+
+    // A failure of the work: its title, its message and what to do about it, in the user's
+    // language; with `--json` {"error": "failed", "title", "message", "recovery"}.
+    void failure(const CarrowenError& error);
 
     // A line of progress that the next one replaces: redrawn in place on a terminal (cut to
     // its width, since clearing wipes one row only), on a line of its own otherwise. The
