@@ -1,6 +1,7 @@
 #include "cli/CardCommand.h"
 #include "cli/Command.h"
 #include "cli/DemoCommand.h"
+#include "cli/HandoffCommand.h"
 #include "cli/QRCommand.h"
 #include "cli/RouterCommand.h"
 #include "cli/StatusCommand.h"
@@ -10,6 +11,7 @@ namespace carrowen::cli {
 std::vector<std::unique_ptr<Command>> makeCommands(ModelSource& source) {
     std::vector<std::unique_ptr<Command>> commands;
     commands.push_back(std::make_unique<StatusCommand>(source));
+    commands.push_back(std::make_unique<HandoffCommand>(source));
     commands.push_back(std::make_unique<RouterCommand>(source));
     commands.push_back(std::make_unique<QRCommand>());
     commands.push_back(std::make_unique<CardCommand>());

@@ -32,15 +32,32 @@ Terminal::Terminal(Console& console) : console_(console) {}
 std::string printable(std::string_view text) {
     std::string out;
     out.reserve(text.size());
-    for (char c : text) {
-        auto byte = static_cast<unsigned char>(c);
-        if ((byte < 0x20 && c != '\t') || byte == 0x7F) {
-            char escaped[5];
-            std::snprintf(escaped, sizeof escaped, "\\x%02X", byte);
-            out += escaped;
-        } else {
-            out += c;
+    const auto escape = [&out](unsigned char byte) {
+        char escaped[5];
+        std::snprintf(escaped, sizeof escaped, "\\x%02X", byte);
+        out += escaped;
+    };
+    for (std::size_t i = 0; i < text.size();) {
+        const auto byte = static_cast<unsigned char>(text[i]);
+        if (byte >= 0x80) {
+            // A byte outside any valid UTF-8 sequence would garble the terminal's reading
+            // of what follows: it is shown as its value.
+            const std::size_t length = UTF8::sequenceLength(text, i);
+            if (length == 0) {
+                escape(byte);
+                ++i;
+            } else {
+                out.append(text.substr(i, length));
+                i += length;
+            }
+            continue;
         }
+        if ((byte < 0x20 && byte != '\t') || byte == 0x7F) {
+            escape(byte);
+        } else {
+            out += static_cast<char>(byte);
+        }
+        ++i;
     }
     return out;
 }

@@ -47,7 +47,8 @@ private:
     bool progressOpen_ = false;
 };
 
-// The text with C0 control characters and DEL written as \xNN (tab kept).
+// The text with C0 control characters, DEL and bytes outside valid UTF-8 written as \xNN
+// (tab kept).
 std::string printable(std::string_view text);
 
 } // namespace carrowen::cli
