@@ -50,7 +50,7 @@ std::string usageMessage(const CLI::ParseError& error) {
 } // namespace
 
 int CommandLine::run(const std::vector<std::string>& arguments, Console& console,
-                     ModelSource::Factory pieces) {
+                     ModelSource::Factory pieces, ModelSource::URLOpener opener) {
     CLI::App app(L("Passa la rete Wi-Fi del computer a un router da viaggio.",
                    "Hands the computer's Wi-Fi network to a travel router."),
                  "carrowen");
@@ -66,7 +66,7 @@ int CommandLine::run(const std::vector<std::string>& arguments, Console& console
         "--json", terminal.json,
         L("Scrive il risultato come JSON su una riga", "Writes the result as JSON on one line"));
 
-    ModelSource source(std::move(pieces));
+    ModelSource source(std::move(pieces), std::move(opener));
     auto commands = makeCommands(source);
     std::vector<CLI::App*> declared;
     for (auto& command : commands) {

@@ -15,7 +15,8 @@ class Console;
 // use. Returns the exit status.
 namespace CommandLine {
 int run(const std::vector<std::string>& arguments, Console& console,
-        ModelSource::Factory pieces = ModelSource::systemPieces);
+        ModelSource::Factory pieces = ModelSource::systemPieces,
+        ModelSource::URLOpener opener = ModelSource::openInBrowser);
 } // namespace CommandLine
 
 } // namespace carrowen::cli

@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 
 namespace carrowen::cli {
 
@@ -13,17 +14,26 @@ namespace carrowen::cli {
 class ModelSource {
 public:
     using Factory = std::function<Application::Pieces()>;
+    // Opens a web page in the desktop's browser; false when that could not be done.
+    using URLOpener = std::function<bool(const std::string& url)>;
 
     // The pieces of the installed application: NetworkManager, the settings file in the
     // user's configuration directory and the desktop keyring.
     static Application::Pieces systemPieces();
 
-    explicit ModelSource(Factory factory = systemPieces) : factory_(std::move(factory)) {}
+    // Runs xdg-open with the address as its one argument (no shell reads it) and waits for
+    // it to hand the page over.
+    static bool openInBrowser(const std::string& url);
+
+    explicit ModelSource(Factory factory = systemPieces, URLOpener opener = openInBrowser)
+        : factory_(std::move(factory)), opener_(std::move(opener)) {}
 
     CarrowenModel& model();
+    bool open(const std::string& url) const { return opener_(url); }
 
 private:
     Factory factory_;
+    URLOpener opener_;
     std::shared_ptr<CarrowenModel> model_;
 };
 

@@ -134,10 +134,10 @@ int RouterCommand::add(Terminal& terminal) {
     const RouterSettings added = model.settings();
     if (!tested.ok()) {
         if (terminal.json) {
-            terminal.failure(tested.error());
+            terminal.failure(tested.error(), false);
         } else {
             terminal.line(L("Aggiunto «", "Added «") + added.displayName() + "».");
-            terminal.failure(tested.error());
+            terminal.failure(tested.error(), false);
         }
         return ExitStatus::failure;
     }
@@ -213,7 +213,7 @@ int RouterCommand::test(Terminal& terminal) {
     }
     const auto tested = model.testRouter();
     if (!tested.ok()) {
-        terminal.failure(tested.error());
+        terminal.failure(tested.error(), false);
         return ExitStatus::failure;
     }
     if (terminal.json) {

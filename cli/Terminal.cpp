@@ -88,11 +88,14 @@ void Terminal::error(std::string_view kind, const std::string& message, JSONValu
     this->document(document);
 }
 
-void Terminal::failure(const CarrowenError& error) {
+void Terminal::failure(const CarrowenError& error, bool titled) {
     const std::string title = PanelText::failureTitle(error);
     const std::string message = error.errorDescription();
     const auto recovery = PanelText::recoveryLabel(error.recovery());
-    JSONValue::Object details{{"title", title}};
+    JSONValue::Object details;
+    if (titled) {
+        details["title"] = title;
+    }
     if (recovery) {
         details["recovery"] = *recovery;
     }
@@ -101,8 +104,12 @@ void Terminal::failure(const CarrowenError& error) {
         return;
     }
     endProgress();
-    console_.err() << "carrowen: " << printable(title) << '\n'
-                   << "  " << printable(message) << '\n';
+    if (titled) {
+        console_.err() << "carrowen: " << printable(title) << '\n'
+                       << "  " << printable(message) << '\n';
+    } else {
+        console_.err() << "carrowen: " << printable(message) << '\n';
+    }
     if (recovery) {
         console_.err() << "  → " << printable(*recovery) << '\n';
     }

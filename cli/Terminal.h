@@ -30,7 +30,8 @@ public:
 
     // A failure of the work: its title, its message and what to do about it, in the user's
     // language; with `--json` {"error": "failed", "title", "message", "recovery"}.
-    void failure(const CarrowenError& error);
+    // Without `titled` only the message and the recovery show (the titles speak of handoffs).
+    void failure(const CarrowenError& error, bool titled = true);
 
     // A line of progress that the next one replaces: redrawn in place on a terminal (cut to
     // its width, since clearing wipes one row only), on a line of its own otherwise. The

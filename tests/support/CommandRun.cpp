@@ -22,7 +22,11 @@ CommandRun runCommand(const std::vector<std::string>& arguments, const CommandSe
             throw CarrowenError::hostServiceFailed("this test gives no host services");
         };
     }
-    run.status = cli::CommandLine::run(arguments, console, pieces);
+    auto openURL = setup.openURL;
+    if (!openURL) {
+        openURL = [](const std::string&) { return false; };
+    }
+    run.status = cli::CommandLine::run(arguments, console, pieces, openURL);
     run.out = console.output();
     run.err = console.errors();
     if (setup.inspect) {

@@ -32,6 +32,9 @@ struct CommandSetup {
     // needs the model fails as a broken host service would: tests never reach the real
     // NetworkManager, keyring or settings.
     std::function<Application::Pieces()> pieces = {};
+    // Opens a web page; by default it records nothing and fails, so tests never start a
+    // browser.
+    std::function<bool(const std::string&)> openURL = {};
 };
 
 // Runs `carrowen` with `arguments` in this process, on a console in memory, in the chosen
