@@ -84,10 +84,10 @@ int CommandLine::run(const std::vector<std::string>& arguments, Console& console
         std::vector<std::string> reversed(arguments.rbegin(), arguments.rend());
         app.parse(reversed);
     } catch (const CLI::CallForHelp&) {
-        console.out() << app.help() << std::flush;
+        console.out() << terminal.fit(app.help()) << std::flush;
         return ExitStatus::success;
     } catch (const CLI::CallForAllHelp&) {
-        console.out() << app.help("", CLI::AppFormatMode::All) << std::flush;
+        console.out() << terminal.fit(app.help("", CLI::AppFormatMode::All)) << std::flush;
         return ExitStatus::success;
     } catch (const CLI::ParseError& error) {
         if (error.get_exit_code() == 0) {

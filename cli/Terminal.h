@@ -40,6 +40,9 @@ public:
     // Ends a line drawn in place; whatever is written next starts on a fresh line.
     void endProgress();
 
+    // The text wrapped to the terminal's width when output is a terminal of known width.
+    std::string fit(std::string_view text);
+
     Console& console() { return console_; }
 
 private:
@@ -47,6 +50,11 @@ private:
     std::string lastProgress_;
     bool progressOpen_ = false;
 };
+
+// The text with every line longer than `columns` characters broken at spaces; continuation
+// lines keep the indentation of the line, or of a help entry's description. A word longer
+// than the room is not cut.
+std::string wrapped(std::string_view text, std::size_t columns);
 
 // The text with C0 control characters, DEL and bytes outside valid UTF-8 written as \xNN
 // (tab kept).
