@@ -1,5 +1,6 @@
 #include "cli/StatusCommand.h"
 
+#include "cli/Console.h"
 #include "cli/ModelSource.h"
 #include "cli/ModelText.h"
 #include "cli/Terminal.h"
@@ -10,6 +11,9 @@
 #include "core/records/AppLanguage.h"
 
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <sstream>
 
 namespace carrowen::cli {
 
@@ -32,6 +36,23 @@ const char* stateName(RouterState::Kind kind) {
     return "unknown";
 }
 
+// Keeps what a command writes, to compare one reading with the next.
+class MemoryConsole : public Console {
+public:
+    std::ostringstream output;
+    std::ostream& out() override { return output; }
+    std::ostream& err() override { return output; }
+    std::istream& in() override { return input_; }
+    bool inputIsTerminal() override { return false; }
+    bool outputIsTerminal() override { return false; }
+    std::optional<int> columns() override { return std::nullopt; }
+    std::string readUnechoed(const std::string&, Until, std::size_t) override { return {}; }
+    std::stop_token interruption() override { return {}; }
+
+private:
+    std::istringstream input_;
+};
+
 JSONValue optionalText(const std::optional<std::string>& text) {
     return text ? JSONValue(*text) : JSONValue();
 }
@@ -49,13 +70,17 @@ int tellNoRouter(Terminal& terminal) {
 }
 
 CLI::App* StatusCommand::declare(CLI::App& root) {
-    return root.add_subcommand(
+    auto* command = root.add_subcommand(
         "status", L("Mostra la rete del computer, il router, l'accesso all'hotel e la VPN; "
                     "lo stato d'uscita dice se si è in linea (0), non in linea (3), il router "
                     "non risponde (4) o manca il router (5)",
                     "Shows this computer's network, the router, the hotel sign-in and the VPN; "
                     "the exit status tells online (0), not online (3), router unreachable (4) "
                     "or no router set up (5)"));
+    command->add_flag("--watch", watch_,
+                      L("Mostra di nuovo lo stato quando cambia, fino a Ctrl-C",
+                        "Shows the state again whenever it changes, until Ctrl-C"));
+    return command;
 }
 
 int StatusCommand::run(Terminal& terminal) {
@@ -64,7 +89,42 @@ int StatusCommand::run(Terminal& terminal) {
         return tellNoRouter(terminal);
     }
     model.refresh();
+    if (!watch_) {
+        return show(terminal, model);
+    }
+    // Reads again every other poll of a handoff, and shows the state again when what the
+    // JSON form says changed, until Ctrl-C.
+    Console& console = terminal.console();
+    const std::stop_token interrupt = console.interruption();
+    const auto interval = std::chrono::duration<double>(model.timing().pollInterval * 2);
+    std::string shown;
+    std::mutex mutex;
+    std::condition_variable_any wake;
+    while (!interrupt.stop_requested()) {
+        MemoryConsole memory;
+        Terminal probe(memory);
+        probe.json = true;
+        show(probe, model);
+        if (memory.output.str() != shown) {
+            shown = memory.output.str();
+            if (console.outputIsTerminal() && !terminal.json) {
+                console.out() << "\x1b[H\x1b[2J";
+            } else if (!terminal.json) {
+                terminal.line("");
+            }
+            show(terminal, model);
+            console.out().flush();
+        }
+        std::unique_lock lock(mutex);
+        wake.wait_for(lock, interrupt, interval, [] { return false; });
+        if (!interrupt.stop_requested()) {
+            model.refresh();
+        }
+    }
+    return ExitStatus::success;
+}
 
+int StatusCommand::show(Terminal& terminal, CarrowenModel& model) {
     const auto network = model.currentNetwork();
     const RouterState router = model.router();
     const RepeaterStatus* repeater = router.repeaterStatus();

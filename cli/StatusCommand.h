@@ -2,6 +2,10 @@
 
 #include "cli/Command.h"
 
+namespace carrowen {
+class CarrowenModel;
+}
+
 namespace carrowen::cli {
 
 class ModelSource;
@@ -16,7 +20,10 @@ public:
     int run(Terminal& terminal) override;
 
 private:
+    int show(Terminal& terminal, CarrowenModel& model);
+
     ModelSource& source_;
+    bool watch_ = false;
 };
 
 // Says that no router is set up yet and how to add one; the exit status of that case.
