@@ -7,11 +7,22 @@
 
 namespace carrowen::cli {
 
+class ModelSource;
 class Terminal;
 
 // Exit statuses of the command: a usage mistake is told apart from a failure of the work,
 // and a run stopped with Ctrl-C ends as shells expect.
-enum ExitStatus : int { success = 0, failure = 1, usage = 2, interrupted = 130 };
+// `status` tells with its own statuses how far the connection goes.
+enum ExitStatus : int {
+    success = 0,
+    failure = 1,
+    usage = 2,
+    notOnline = 3,
+    routerUnreachable = 4,
+    notSetUp = 5,
+    busy = 6,
+    interrupted = 130
+};
 
 // One subcommand of `carrowen`. It declares itself (name, help, arguments) on the root
 // application before parsing, and runs only when the command line named it.
@@ -25,6 +36,6 @@ public:
 };
 
 // Every subcommand, in the order `--help` lists them.
-std::vector<std::unique_ptr<Command>> makeCommands();
+std::vector<std::unique_ptr<Command>> makeCommands(ModelSource& source);
 
 } // namespace carrowen::cli

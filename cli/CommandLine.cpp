@@ -5,6 +5,7 @@
 #include "cli/Terminal.h"
 #include "core/concurrency/Cancellation.h"
 #include "core/records/AppLanguage.h"
+#include "core/records/CarrowenError.h"
 
 #include <CLI/CLI.hpp>
 
@@ -48,7 +49,8 @@ std::string usageMessage(const CLI::ParseError& error) {
 
 } // namespace
 
-int CommandLine::run(const std::vector<std::string>& arguments, Console& console) {
+int CommandLine::run(const std::vector<std::string>& arguments, Console& console,
+                     ModelSource::Factory pieces, ModelSource::URLOpener opener) {
     CLI::App app(L("Passa la rete Wi-Fi del computer a un router da viaggio.",
                    "Hands the computer's Wi-Fi network to a travel router."),
                  "carrowen");
@@ -64,7 +66,8 @@ int CommandLine::run(const std::vector<std::string>& arguments, Console& console
         "--json", terminal.json,
         L("Scrive il risultato come JSON su una riga", "Writes the result as JSON on one line"));
 
-    auto commands = makeCommands();
+    ModelSource source(std::move(pieces), std::move(opener));
+    auto commands = makeCommands(source);
     std::vector<CLI::App*> declared;
     for (auto& command : commands) {
         auto* sub = command->declare(app);
@@ -81,10 +84,10 @@ int CommandLine::run(const std::vector<std::string>& arguments, Console& console
         std::vector<std::string> reversed(arguments.rbegin(), arguments.rend());
         app.parse(reversed);
     } catch (const CLI::CallForHelp&) {
-        console.out() << app.help() << std::flush;
+        console.out() << terminal.fit(app.help()) << std::flush;
         return ExitStatus::success;
     } catch (const CLI::CallForAllHelp&) {
-        console.out() << app.help("", CLI::AppFormatMode::All) << std::flush;
+        console.out() << terminal.fit(app.help("", CLI::AppFormatMode::All)) << std::flush;
         return ExitStatus::success;
     } catch (const CLI::ParseError& error) {
         if (error.get_exit_code() == 0) {
@@ -106,6 +109,9 @@ int CommandLine::run(const std::vector<std::string>& arguments, Console& console
             // Ctrl-C while the command waited for input.
             terminal.error("cancelled", L("Operazione annullata.", "Cancelled."));
             return ExitStatus::interrupted;
+        } catch (const CarrowenError& error) {
+            terminal.failure(error);
+            return ExitStatus::failure;
         }
     }
     return ExitStatus::usage;

@@ -6,6 +6,7 @@
 #include "app/demo/DemoSituation.h"
 #include "cli/Console.h"
 #include "cli/CredentialsReport.h"
+#include "cli/ModelText.h"
 #include "cli/PasswordPrompt.h"
 #include "cli/QRCodeInput.h"
 #include "cli/Terminal.h"
@@ -22,59 +23,6 @@
 namespace carrowen::cli {
 
 namespace {
-
-// The router's status line as the panel shows it.
-std::string statusLine(const CarrowenModel& model) {
-    const RouterState router = model.router();
-    switch (router.kind()) {
-    case RouterState::Kind::status:
-        return PanelText::line(*router.repeaterStatus());
-    case RouterState::Kind::error:
-        return router.errorText();
-    case RouterState::Kind::notConfigured:
-        return PanelText::notConfiguredLine();
-    case RouterState::Kind::unreachable:
-        return PanelText::unreachableLine(model.lastRouter(), model.now());
-    case RouterState::Kind::unknown:
-    case RouterState::Kind::checking:
-        break;
-    }
-    return PanelText::checkingLine();
-}
-
-std::string networkLine(const CurrentNetwork& network) {
-    std::string line =
-        "Wi-Fi «" + network.ssid + "» · " + CurrentNetwork::shortLabel(network.security);
-    if (network.band) {
-        line += " · " + *network.band;
-    }
-    if (network.signal) {
-        line += " · " + std::to_string(*network.signal) + " dBm";
-    }
-    return line;
-}
-
-std::string vpnLine(const CarrowenModel& model) {
-    std::string line = L("VPN del router: ", "Router VPN: ");
-    if (const auto vpn = model.vpn()) {
-        line += vpn->summary();
-        if (vpn->ipAddress && !vpn->ipAddress->empty()) {
-            line += " · " + *vpn->ipAddress;
-        }
-    } else if (const auto issue = model.vpnIssue()) {
-        line += issue->text();
-    }
-    return line;
-}
-
-// The handoff's progress: "Step n of 4", the stage and the step's sentence.
-std::string progressLine(const HandoffStep& step) {
-    const int stage = static_cast<int>(step.stage()) + 1;
-    const int stages = static_cast<int>(HandoffStages::allCases.size());
-    return "  " + L("Passo ", "Step ") + std::to_string(stage) + L(" di ", " of ") +
-           std::to_string(stages) + " · " + HandoffStages::progressTitle(step.stage()) + " · " +
-           step.text();
-}
 
 // One walk through the demo, printing for a person (or gathering the JSON document).
 class Walkthrough {
@@ -191,7 +139,7 @@ int Walkthrough::run() {
 void Walkthrough::showStart(CarrowenModel& model) {
     say(L("Questo computer", "This computer"));
     if (const auto network = model.currentNetwork()) {
-        say("  " + networkLine(*network));
+        say("  " + ModelText::networkLine(*network));
         JSONValue::Object json{{"ssid", network->ssid},
                                {"security", securityName(network->security)}};
         if (network->band) {
@@ -205,7 +153,7 @@ void Walkthrough::showStart(CarrowenModel& model) {
         say("  " + issue->message());
     }
     say(L("Router", "Router"));
-    const std::string line = statusLine(model);
+    const std::string line = ModelText::statusLine(model);
     say("  " + line);
     document_["router"] = line;
 
@@ -263,7 +211,7 @@ bool Walkthrough::handOff(CarrowenModel& model) {
         }
         const auto phase = model.phase();
         if (const HandoffStep* step = phase.step(); step != nullptr && !terminal_.json) {
-            terminal_.progress(progressLine(*step));
+            terminal_.progress(ModelText::progressLine(*step));
         }
     });
     const bool succeeded = press();
@@ -282,7 +230,7 @@ void Walkthrough::showOutcome(const CarrowenModel& model) {
             json["address"] = *result->status.ipAddress;
         }
         document_["handoff"] = JSONValue(std::move(json));
-        say("  " + statusLine(model));
+        say("  " + ModelText::statusLine(model));
     } else if (const CarrowenError* error = phase.error()) {
         say("✗ " + PanelText::failureTitle(*error));
         say("  " + error->message());
@@ -356,7 +304,7 @@ void Walkthrough::showSavedNetworks(const CarrowenModel& model) {
 }
 
 void Walkthrough::switchVPN(CarrowenModel& model) {
-    say(vpnLine(model));
+    say(ModelText::vpnLine(model));
     JSONValue::Array json;
     for (bool on : {false, true}) {
         say("  [ " + std::string(on ? L("Accendi", "Switch on") : L("Spegni", "Switch off")) +
@@ -366,7 +314,7 @@ void Walkthrough::switchVPN(CarrowenModel& model) {
             json.push_back(JSONValue::object({{"on", on}, {"error", error->message()}}));
             continue;
         }
-        say(vpnLine(model));
+        say(ModelText::vpnLine(model));
         json.push_back(JSONValue::object(
             {{"on", on}, {"state", model.vpn() && model.vpn()->isOn() ? "on" : "off"}}));
     }

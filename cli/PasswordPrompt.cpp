@@ -41,4 +41,12 @@ std::optional<std::string> PasswordPrompt::ask(Terminal& terminal, const std::st
     return answer;
 }
 
+std::optional<std::string> PasswordPrompt::fromInput(Terminal& terminal) {
+    std::string answer = pipedLine(terminal.console().in());
+    if (answer.empty()) {
+        return std::nullopt;
+    }
+    return answer;
+}
+
 } // namespace carrowen::cli

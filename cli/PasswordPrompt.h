@@ -20,6 +20,9 @@ inline constexpr std::size_t maxLength = 1024;
 // input has ended. Throws CancellationError when the user presses Ctrl-C or the current
 // operation is cancelled while waiting.
 std::optional<std::string> ask(Terminal& terminal, const std::string& question);
+// The next line of standard input, asked nothing (`--password-stdin`); nothing when it is
+// empty or input has ended.
+std::optional<std::string> fromInput(Terminal& terminal);
 
 } // namespace PasswordPrompt
 

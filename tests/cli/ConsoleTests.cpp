@@ -122,3 +122,51 @@ TEST(TerminalInput, CtrlCWhileReadingEndsTheCommandAsCancelled) {
     EXPECT_EQ(run.out, "");
     EXPECT_NE(run.err.find("carrowen: Operazione annullata."), std::string::npos) << run.err;
 }
+
+namespace {
+
+TEST(Wrapping, BreaksAtSpacesUnderTheIndentation) {
+    struct Case {
+        std::string text;
+        std::size_t columns;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"short", 10, "short"},
+        {"one two three four", 9, "one two\nthree\nfour"},
+        {"  indented words here", 12, "  indented\n  words here"},
+        // A help entry continues under its description, never in the option column.
+        {"  --ssid TEXT   The network to hand over", 28,
+         "  --ssid TEXT   The network\n                to hand over"},
+        // Characters, not bytes, count; a word longer than the width stays whole.
+        {"«Caffè» è qui", 9, "«Caffè» è\nqui"},
+        {"abcdefghijkl x", 5, "abcdefghijkl\nx"},
+        {"a\nb c d", 3, "a\nb c\nd"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(carrowen::cli::wrapped(c.text, c.columns), c.expected) << c.text;
+    }
+}
+
+TEST(Wrapping, HelpWrapsOnANarrowTerminalOnly) {
+    using carrowen::testing::BufferConsole;
+    using carrowen::testing::CommandSetup;
+    CommandSetup narrow;
+    narrow.terminalOutput = true;
+    narrow.prepare = [](BufferConsole& console) { console.width = 40; };
+    const auto run = carrowen::testing::runCommand({"--help"}, narrow);
+    std::size_t longest = 0;
+    std::size_t start = 0;
+    for (std::size_t end; (end = run.out.find('\n', start)) != std::string::npos; start = end + 1) {
+        std::size_t characters = 0;
+        for (std::size_t i = start; i < end; ++i) {
+            characters += (static_cast<unsigned char>(run.out[i]) & 0xC0) == 0x80 ? 0 : 1;
+        }
+        longest = std::max(longest, characters);
+    }
+    EXPECT_LE(longest, 40u) << run.out;
+    const auto piped = carrowen::testing::runCommand({"--help"});
+    EXPECT_NE(piped.out.find("the exit status tells online (0)"), std::string::npos);
+}
+
+} // namespace

@@ -1,6 +1,7 @@
 #include "tests/support/CommandRun.h"
 
 #include "cli/CommandLine.h"
+#include "core/records/CarrowenError.h"
 #include "tests/support/BufferConsole.h"
 #include "tests/support/LanguageGuard.h"
 
@@ -15,7 +16,17 @@ CommandRun runCommand(const std::vector<std::string>& arguments, const CommandSe
         setup.prepare(console);
     }
     CommandRun run;
-    run.status = cli::CommandLine::run(arguments, console);
+    auto pieces = setup.pieces;
+    if (!pieces) {
+        pieces = []() -> Application::Pieces {
+            throw CarrowenError::hostServiceFailed("this test gives no host services");
+        };
+    }
+    auto openURL = setup.openURL;
+    if (!openURL) {
+        openURL = [](const std::string&) { return false; };
+    }
+    run.status = cli::CommandLine::run(arguments, console, pieces, openURL);
     run.out = console.output();
     run.err = console.errors();
     if (setup.inspect) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/assembly/Application.h"
 #include "core/records/AppLanguage.h"
 
 #include <functional>
@@ -27,6 +28,13 @@ struct CommandSetup {
     // console is there to look at afterwards through `inspect`.
     std::function<void(BufferConsole&)> prepare = {};
     std::function<void(const BufferConsole&)> inspect = {};
+    // What the model of the router commands is built from. Without it, a command that
+    // needs the model fails as a broken host service would: tests never reach the real
+    // NetworkManager, keyring or settings.
+    std::function<Application::Pieces()> pieces = {};
+    // Opens a web page; by default it records nothing and fails, so tests never start a
+    // browser.
+    std::function<bool(const std::string&)> openURL = {};
 };
 
 // Runs `carrowen` with `arguments` in this process, on a console in memory, in the chosen
