@@ -7,6 +7,7 @@
 #include "cli/Terminal.h"
 #include "core/model/CarrowenModel.h"
 #include "core/records/AppLanguage.h"
+#include "core/text/Text.h"
 
 #include <istream>
 
@@ -26,6 +27,41 @@ std::optional<RouterSettings> findRouter(const CarrowenModel& model, const std::
 int unknownRouter(Terminal& terminal, const std::string& name) {
     terminal.error("unknownRouter", L("Nessun router si chiama «" + name + "».",
                                       "No router is called «" + name + "»."));
+    return ExitStatus::failure;
+}
+
+// A router as it is kept, as the settings window saves it too: address and user name
+// trimmed, a blank one replaced by the family's default, the Wi-Fi name trimmed.
+RouterSettings tidied(RouterSettings router) {
+    router.host = trimmed(router.host);
+    if (router.host.empty()) {
+        router.host = RouterKinds::defaultHost(router.kind);
+    }
+    router.username = trimmed(router.username);
+    if (router.username.empty()) {
+        router.username = RouterKinds::defaultUsername(router.kind);
+    }
+    router.wifiSSID = trimmed(router.wifiSSID);
+    return router;
+}
+
+std::optional<std::string> secret(Terminal& terminal, bool fromInput, const std::string& question) {
+    return fromInput ? PasswordPrompt::fromInput(terminal)
+                     : PasswordPrompt::ask(terminal, question);
+}
+
+std::string adminQuestion() {
+    return L("Password dell'amministratore del router: ", "Router admin password: ");
+}
+
+std::string wifiQuestion() {
+    return L("Password del Wi-Fi del router (vuota se è aperto): ",
+             "Password of the router's Wi-Fi (empty if it is open): ");
+}
+
+int passwordNeeded(Terminal& terminal) {
+    terminal.error("passwordNeeded", L("Serve la password dell'amministratore del router.",
+                                       "The router's admin password is needed."));
     return ExitStatus::failure;
 }
 
@@ -60,9 +96,42 @@ CLI::App* RouterCommand::declare(CLI::App& root) {
                      L("Il nome utente dell'amministratore", "The admin user name"));
     add_->add_option("--wifi-ssid", wifiSSID_,
                      L("Il nome della rete Wi-Fi del router", "The router's own Wi-Fi name"));
+    add_->add_flag("--wifi-password", askWiFiPassword_,
+                   L("Chiede anche la password del Wi-Fi del router",
+                     "Also asks for the password of the router's Wi-Fi"));
     add_->add_flag("--password-stdin", passwordStdin_,
-                   L("Legge la password dalla prima riga dello standard input",
-                     "Reads the password from the first line of standard input"));
+                   L("Legge le password dallo standard input, una per riga, prima quella "
+                     "dell'amministratore",
+                     "Reads the passwords from standard input, one a line, the admin password "
+                     "first"));
+    edit_ = command->add_subcommand(
+        "edit", L("Cambia un router (quello attivo se non se ne indica uno); le password "
+                  "vengono chieste senza mostrarle",
+                  "Changes a router (the active one unless one is named); passwords are asked "
+                  "without showing them"));
+    edit_->add_option("NAME", target_, L("Il nome o l'id del router", "The router's name or id"));
+    edit_->add_option("--name", newName_, L("Il nuovo nome", "The new name"));
+    edit_->add_option("--kind", newKind_, "glinet | openwrt | asus")
+        ->check(CLI::IsMember({"glinet", "openwrt", "asus"}));
+    edit_->add_option("--host", host_,
+                      L("L'indirizzo del router (vuoto: quello predefinito del tipo)",
+                        "The router's address (empty: the kind's default)"));
+    edit_->add_option("--username", username_,
+                      L("Il nome utente dell'amministratore (vuoto: quello predefinito)",
+                        "The admin user name (empty: the default)"));
+    edit_->add_option("--wifi-ssid", newWiFiSSID_,
+                      L("Il nome della rete Wi-Fi del router", "The router's own Wi-Fi name"));
+    edit_->add_flag(
+        "--password", askPassword_,
+        L("Chiede la nuova password dell'amministratore", "Asks for the new admin password"));
+    edit_->add_flag("--wifi-password", askWiFiPassword_,
+                    L("Chiede la nuova password del Wi-Fi del router",
+                      "Asks for the new password of the router's Wi-Fi"));
+    edit_->add_flag("--password-stdin", passwordStdin_,
+                    L("Legge le password chieste dallo standard input, una per riga, prima "
+                      "quella dell'amministratore; da solo cambia quella dell'amministratore",
+                      "Reads the passwords asked from standard input, one a line, the admin "
+                      "password first; on its own it changes the admin password"));
     switch_ = command->add_subcommand("switch",
                                       L("Rende attivo un router", "Makes a router the active one"));
     switch_->add_option("NAME", name_, L("Il nome o l'id del router", "The router's name or id"))
@@ -83,6 +152,9 @@ int RouterCommand::run(Terminal& terminal) {
     }
     if (add_->parsed()) {
         return add(terminal);
+    }
+    if (edit_->parsed()) {
+        return edit(terminal);
     }
     if (switch_->parsed()) {
         return choose(terminal);
@@ -117,19 +189,17 @@ int RouterCommand::list(Terminal& terminal) {
 
 int RouterCommand::add(Terminal& terminal) {
     const auto kind = RouterKinds::fromRawValue(kind_).value_or(RouterKind::glinet);
-    const auto password =
-        passwordStdin_
-            ? PasswordPrompt::fromInput(terminal)
-            : PasswordPrompt::ask(terminal, L("Password dell'amministratore del router: ",
-                                              "Router admin password: "));
+    const auto password = secret(terminal, passwordStdin_, adminQuestion());
     if (!password) {
-        terminal.error("passwordNeeded", L("Serve la password dell'amministratore del router.",
-                                           "The router's admin password is needed."));
-        return ExitStatus::failure;
+        return passwordNeeded(terminal);
+    }
+    std::string wifiPassword;
+    if (askWiFiPassword_) {
+        wifiPassword = secret(terminal, passwordStdin_, wifiQuestion()).value_or("");
     }
     CarrowenModel& model = source_.model();
-    model.addRouter(
-        RouterSettings::make(makeUUID(), name_, kind, host_, username_, *password, wifiSSID_, ""));
+    model.addRouter(tidied(RouterSettings::make(makeUUID(), name_, kind, host_, username_,
+                                                *password, wifiSSID_, wifiPassword)));
     const auto tested = model.testRouter();
     const RouterSettings added = model.settings();
     if (!tested.ok()) {
@@ -147,6 +217,76 @@ int RouterCommand::add(Terminal& terminal) {
     } else {
         terminal.line(L("Aggiunto «", "Added «") + added.displayName() + "».");
         terminal.line(L("Trovato: ", "Found: ") + tested.value());
+    }
+    return ExitStatus::success;
+}
+
+int RouterCommand::edit(Terminal& terminal) {
+    // On its own, --password-stdin reads the admin password, as for `router add`.
+    const bool changesPassword = askPassword_ || (passwordStdin_ && !askWiFiPassword_);
+    if (!newName_ && !newKind_ && !host_ && !username_ && !newWiFiSSID_ && !changesPassword &&
+        !askWiFiPassword_) {
+        terminal.error("nothingToChange",
+                       L("Niente da cambiare: indica --name, --kind, --host, --username, "
+                         "--wifi-ssid, --password o --wifi-password.",
+                         "Nothing to change: give --name, --kind, --host, --username, "
+                         "--wifi-ssid, --password or --wifi-password."));
+        return ExitStatus::usage;
+    }
+    CarrowenModel& model = source_.model();
+    if (model.routers().empty()) {
+        return tellNoRouter(terminal);
+    }
+    const RouterSettings active = model.settings();
+    const auto router = findRouter(model, target_.empty() ? active.id : target_);
+    if (!router) {
+        return unknownRouter(terminal, target_);
+    }
+
+    RouterSettings changed = *router;
+    if (changesPassword) {
+        const auto password = secret(terminal, passwordStdin_, adminQuestion());
+        if (!password) {
+            return passwordNeeded(terminal);
+        }
+        changed.adminPassword = *password;
+    }
+    if (askWiFiPassword_) {
+        changed.wifiPassword = secret(terminal, passwordStdin_, wifiQuestion()).value_or("");
+    }
+    if (newKind_) {
+        changed.switchKind(RouterKinds::fromRawValue(*newKind_).value_or(changed.kind));
+    }
+    if (newName_) {
+        changed.name = *newName_;
+    }
+    if (host_) {
+        changed.host = *host_;
+    }
+    if (username_) {
+        changed.username = *username_;
+    }
+    if (newWiFiSSID_) {
+        changed.wifiSSID = *newWiFiSSID_;
+    }
+    changed = tidied(std::move(changed));
+
+    if (changed.id == active.id) {
+        model.setSettings(changed);
+    } else {
+        // The model changes its active router only: the router becomes active for the change
+        // (so that a new address drops what was seen of the old device), then the active one
+        // comes back.
+        model.setSettings(*router);
+        model.setSettings(changed);
+        model.setSettings(active);
+    }
+    if (terminal.json) {
+        terminal.document(
+            JSONValue::object({{"edited", routerJSON(changed, changed.id == active.id)}}));
+    } else {
+        terminal.line(L("Salvato «", "Saved «") + changed.displayName() + "» · " +
+                      std::string(RouterKinds::label(changed.kind)) + " · " + changed.host);
     }
     return ExitStatus::success;
 }
