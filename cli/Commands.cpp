@@ -3,6 +3,7 @@
 #include "cli/DemoCommand.h"
 #include "cli/HandoffCommand.h"
 #include "cli/ModelCommand.h"
+#include "cli/OpenCommand.h"
 #include "cli/QRCommand.h"
 #include "cli/RouterCommand.h"
 #include "cli/SignInCommand.h"
@@ -19,6 +20,7 @@ std::vector<std::unique_ptr<Command>> makeCommands(ModelSource& source) {
     }
     commands.push_back(std::make_unique<SignInCommand>(source));
     commands.push_back(std::make_unique<RouterCommand>(source));
+    commands.push_back(std::make_unique<OpenCommand>(source));
     commands.push_back(std::make_unique<QRCommand>());
     commands.push_back(std::make_unique<CardCommand>());
     commands.push_back(std::make_unique<DemoCommand>());

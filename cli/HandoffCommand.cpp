@@ -31,6 +31,19 @@ std::vector<std::string> linesOf(const std::string& text) {
     return lines;
 }
 
+// The question of a network password the keyring does not have, as the application asks
+// it; an empty answer goes on without one.
+std::string passwordQuestion(Terminal& terminal, const std::string& ssid) {
+    const std::string title = L("Password di «", "Password for «") + printable(ssid) + "»";
+    const std::string info =
+        L("Non l'ho trovata nel portachiavi. Scrivila qui, oppure continua senza se il router "
+          "conosce già questa rete.",
+          "I didn't find it in the keychain. Type it here, or continue without it if the "
+          "router already knows this network.");
+    return title + "\n" + terminal.fit(info) + "\n" + L("Password del Wi-Fi", "Wi-Fi password") +
+           ": ";
+}
+
 int cancelled(Terminal& terminal) {
     terminal.endProgress();
     if (terminal.json) {
@@ -116,8 +129,7 @@ int HandoffCommand::run(Terminal& terminal) {
     }
 
     const auto ask = [&terminal](const std::string& name) -> std::optional<std::string> {
-        return PasswordPrompt::ask(terminal,
-                                   L("Password di «", "Password for «") + printable(name) + "»: ");
+        return PasswordPrompt::ask(terminal, passwordQuestion(terminal, name));
     };
     std::function<bool()> press;
     if (target) {

@@ -123,15 +123,7 @@ int forget(Terminal& terminal, CarrowenModel& model, const std::string& ssid) {
                 JSONValue::object({{"forgotten", ssid}}));
 }
 
-int vpn(Terminal& terminal, CarrowenModel& model, const std::string& choice) {
-    // The switch acts on the tunnel the router reported last.
-    model.refreshRouter();
-    if (choice != "status") {
-        if (const auto error = model.setVPN(choice == "on")) {
-            terminal.failure(*error, false);
-            return ExitStatus::failure;
-        }
-    }
+int showVPN(Terminal& terminal, CarrowenModel& model, bool switched) {
     const auto status = model.vpn();
     if (terminal.json) {
         JSONValue::Object document;
@@ -146,10 +138,27 @@ int vpn(Terminal& terminal, CarrowenModel& model, const std::string& choice) {
     } else {
         terminal.line(ModelText::vpnLine(model));
     }
-    return status || choice == "status" ? ExitStatus::success : ExitStatus::failure;
+    return status || !switched ? ExitStatus::success : ExitStatus::failure;
+}
+
+int vpn(Terminal& terminal, CarrowenModel& model, const std::string& choice) {
+    // The switch acts on the tunnel the router reported last.
+    model.refreshRouter();
+    if (choice == "status") {
+        return showVPN(terminal, model, false);
+    }
+    return switchVPN(terminal, model, choice == "on");
 }
 
 } // namespace
+
+int switchVPN(Terminal& terminal, CarrowenModel& model, bool on) {
+    if (const auto error = model.setVPN(on)) {
+        terminal.failure(*error, false);
+        return ExitStatus::failure;
+    }
+    return showVPN(terminal, model, true);
+}
 
 CLI::App* ModelCommand::declare(CLI::App& root) {
     auto* command = root.add_subcommand(definition_.name, definition_.help);

@@ -46,4 +46,7 @@ private:
     std::string argument_;
 };
 
+// Switches the router's VPN and shows it, as `vpn on|off` does once the router was read.
+int switchVPN(Terminal& terminal, CarrowenModel& model, bool on);
+
 } // namespace carrowen::cli
