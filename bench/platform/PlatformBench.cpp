@@ -4,8 +4,8 @@
 
 #include "app/platform/NetworkManagerWiFi.h"
 #include "app/platform/SecretServiceStore.h"
-#include "tests/platform/HostPeers.h"
-#include "tests/platform/MockNetworkManager.h"
+#include "tests/support/HostPeers.h"
+#include "tests/support/MockNetworkManager.h"
 
 #include <benchmark/benchmark.h>
 #include <libsecret/secret.h>

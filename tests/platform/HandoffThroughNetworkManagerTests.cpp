@@ -3,7 +3,7 @@
 #include "core/handoff/Handoff.h"
 #include "core/records/AppLanguage.h"
 #include "core/transport/CurlTransport.h"
-#include "tests/platform/MockNetworkManager.h"
+#include "tests/support/MockNetworkManager.h"
 #include "tests/support/FakeTime.h"
 #include "tests/support/LanguageGuard.h"
 #include "tools/asus/AsusSimulator.h"

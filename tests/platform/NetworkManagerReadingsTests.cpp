@@ -1,6 +1,6 @@
 #include "app/platform/NetworkManagerReadings.h"
 #include "core/records/AppLanguage.h"
-#include "tests/platform/MockNetworkManager.h"
+#include "tests/support/MockNetworkManager.h"
 #include "tests/support/LanguageGuard.h"
 
 #include <gtest/gtest.h>

@@ -2,8 +2,8 @@
 #include "core/concurrency/Cancellation.h"
 #include "core/records/AppLanguage.h"
 #include "core/records/CarrowenError.h"
-#include "tests/platform/HostPeers.h"
-#include "tests/platform/MockNetworkManager.h"
+#include "tests/support/HostPeers.h"
+#include "tests/support/MockNetworkManager.h"
 #include "tests/support/ErrorOf.h"
 #include "tests/support/LanguageGuard.h"
 

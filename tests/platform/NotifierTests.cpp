@@ -1,5 +1,5 @@
 #include "app/platform/Notifier.h"
-#include "tests/platform/HostPeers.h"
+#include "tests/support/HostPeers.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "tests/platform/HostPeers.h"
+#include "tests/support/HostPeers.h"
 
 #include <gtest/gtest.h>
 

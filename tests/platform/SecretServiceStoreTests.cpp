@@ -1,7 +1,7 @@
 #include "app/platform/SecretServiceStore.h"
 #include "core/records/AppLanguage.h"
 #include "core/records/CarrowenError.h"
-#include "tests/platform/HostPeers.h"
+#include "tests/support/HostPeers.h"
 
 #include <gtest/gtest.h>
 #include <libsecret/secret.h>

@@ -1,4 +1,4 @@
-#include "tests/platform/HostPeers.h"
+#include "tests/support/HostPeers.h"
 
 #include <chrono>
 #include <cstdlib>
@@ -23,7 +23,7 @@ void HostPeers::start() {
 
     daemon_ = std::make_unique<ChildProcess>(
         std::vector<std::string>{"dbus-daemon",
-                                 "--config-file=" CARROWEN_PLATFORM_TEST_DIR "/test-bus.conf",
+                                 "--config-file=" CARROWEN_PEERS_DIR "/test-bus.conf",
                                  "--nofork", "--print-address=1"},
         std::map<std::string, std::string>{}, std::nullopt, true);
     address_ = daemon_->firstLine();
@@ -76,7 +76,7 @@ void HostPeers::startNetworkManager() {
                                                    {"DBUS_SESSION_BUS_ADDRESS", address_}};
     networkManager_ = std::make_unique<ChildProcess>(
         std::vector<std::string>{"/usr/bin/python3", "-m", "dbusmock", "--system", "--template",
-                                 CARROWEN_PLATFORM_TEST_DIR "/networkmanager_template.py", "-p",
+                                 CARROWEN_PEERS_DIR "/networkmanager_template.py", "-p",
                                  R"({"Version": "1.42.4"})"},
         onBus, std::nullopt, false, scratch_ + "/networkmanager.log");
     waitForName("org.freedesktop.NetworkManager");

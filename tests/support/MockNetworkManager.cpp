@@ -1,6 +1,6 @@
-#include "tests/platform/MockNetworkManager.h"
+#include "tests/support/MockNetworkManager.h"
 
-#include "tests/platform/HostPeers.h"
+#include "tests/support/HostPeers.h"
 
 namespace carrowen::testing {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tests/platform/ChildProcess.h"
+#include "tests/support/ChildProcess.h"
 #include "tests/support/TemporaryDirectory.h"
 
 #include <gio/gio.h>
