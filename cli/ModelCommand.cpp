@@ -61,6 +61,10 @@ int networks(Terminal& terminal, CarrowenModel& model, const std::string&) {
     const auto saved = model.knownNetworks();
     const auto recent = model.recentSSIDs();
     const auto last = model.lastAttempt();
+    // The store keeps no dates for the recent list; what has one is the router's last seen
+    // upstream (kept between runs) and this run's last attempt.
+    const auto seen = model.lastRouter();
+    const auto active = model.activeRouterSSID();
     if (terminal.json) {
         JSONValue::Array savedJSON;
         for (const auto& network : saved) {
@@ -74,6 +78,11 @@ int networks(Terminal& terminal, CarrowenModel& model, const std::string&) {
         document["lastAttempt"] =
             last ? JSONValue::object({{"ssid", last->ssid},
                                       {"when", RelativeDate::phrase(last->date, model.now())}})
+                 : JSONValue();
+        document["lastRouter"] =
+            seen ? JSONValue::object({{"ssid", seen->ssid ? JSONValue(*seen->ssid) : JSONValue()},
+                                      {"online", seen->online},
+                                      {"when", RelativeDate::phrase(seen->date, model.now())}})
                  : JSONValue();
         terminal.document(JSONValue(std::move(document)));
         return ExitStatus::success;
@@ -89,8 +98,14 @@ int networks(Terminal& terminal, CarrowenModel& model, const std::string&) {
         terminal.line(L("Usate di recente:", "Used recently:"));
         for (const auto& ssid : recent) {
             std::string line = "  " + ssid;
-            if (last && last->ssid == ssid) {
-                line += " · " + RelativeDate::phrase(last->date, model.now());
+            if (active == ssid) {
+                line += L(" · il router è collegato ora", " · the router is on it now");
+            } else if (seen && seen->ssid == ssid) {
+                line += L(" · l'ultima volta sul router ", " · last on the router ") +
+                        RelativeDate::phrase(seen->date, model.now());
+            } else if (last && last->ssid == ssid) {
+                line += L(" · ultimo passaggio ", " · last handoff ") +
+                        RelativeDate::phrase(last->date, model.now());
             }
             terminal.line(line);
         }

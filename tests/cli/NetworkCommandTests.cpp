@@ -36,6 +36,36 @@ TEST_F(NetworkCommands, UseAndForgetASavedNetwork) {
     EXPECT_EQ(world.router.savedNetworks()[0].ssid, "Hotel Ponte");
 }
 
+TEST_F(NetworkCommands, RecentNetworksTellWhenTheRouterWasLastOnThem) {
+    // The model's clock, moved by hand between runs.
+    auto now = std::chrono::system_clock::now();
+    CommandSetup setup;
+    setup.pieces = [this, &now] {
+        auto pieces = world.pieces();
+        pieces.time.now = [&now] { return now; };
+        return pieces;
+    };
+    world.router.setConnected("Hotel Ponte");
+    const auto present = world.run({"networks"}, {}, setup);
+    ASSERT_EQ(present.status, 0) << present.err;
+    EXPECT_NE(present.out.find("Used recently:\n  Hotel Ponte · the router is on it now\n"),
+              std::string::npos)
+        << present.out;
+
+    // Out of reach, the router's last upstream and its date are what the next runs know.
+    world.router.stop();
+    now += std::chrono::hours(3);
+    const auto later = world.run({"networks"}, {}, setup);
+    ASSERT_EQ(later.status, 0) << later.err;
+    EXPECT_NE(later.out.find("  Hotel Ponte · last on the router 3 hours ago\n"), std::string::npos)
+        << later.out;
+    const auto json = world.run({"networks", "--json"}, {}, setup);
+    EXPECT_EQ(jsonMember(json.out, "recent.0"), R"("Hotel Ponte")");
+    EXPECT_EQ(jsonMember(json.out, "lastRouter.ssid"), R"("Hotel Ponte")");
+    EXPECT_EQ(jsonMember(json.out, "lastRouter.online"), "true");
+    EXPECT_EQ(jsonMember(json.out, "lastRouter.when"), R"("3 hours ago")");
+}
+
 TEST_F(NetworkCommands, SettingsOfTheModelLastBetweenRuns) {
     EXPECT_EQ(world.run({"ignore", "Piazza Free WiFi"}).status, 0);
     EXPECT_EQ(jsonMember(world.run({"networks", "--json"}).out, "ignored.0"),

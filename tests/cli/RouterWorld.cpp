@@ -34,7 +34,9 @@ Application::Pieces RouterWorld::pieces() const {
 CommandRun RouterWorld::run(const std::vector<std::string>& arguments, std::string input,
                             CommandSetup setup) {
     setup.input = std::move(input);
-    setup.pieces = [this] { return pieces(); };
+    if (!setup.pieces) {
+        setup.pieces = [this] { return pieces(); };
+    }
     return runCommand(arguments, setup);
 }
 

@@ -25,7 +25,8 @@ public:
     RouterWorld();
     ~RouterWorld();
 
-    // Runs `carrowen` over this world; `input` is standard input.
+    // Runs `carrowen` over this world (over `setup.pieces` when given); `input` is standard
+    // input.
     CommandRun run(const std::vector<std::string>& arguments, std::string input = {},
                    CommandSetup setup = {});
     // Adds the simulated router (named "Beryl") with the right password; fails the test
