@@ -1,7 +1,7 @@
 #include "app/platform/NetworkManagerReadings.h"
 #include "core/records/AppLanguage.h"
-#include "tests/support/MockNetworkManager.h"
 #include "tests/support/LanguageGuard.h"
+#include "tests/support/MockNetworkManager.h"
 
 #include <gtest/gtest.h>
 

@@ -2,10 +2,10 @@
 #include "core/concurrency/Cancellation.h"
 #include "core/records/AppLanguage.h"
 #include "core/records/CarrowenError.h"
-#include "tests/support/HostPeers.h"
-#include "tests/support/MockNetworkManager.h"
 #include "tests/support/ErrorOf.h"
+#include "tests/support/HostPeers.h"
 #include "tests/support/LanguageGuard.h"
+#include "tests/support/MockNetworkManager.h"
 
 #include <gtest/gtest.h>
 #include <libsecret/secret.h>

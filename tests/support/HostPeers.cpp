@@ -23,8 +23,8 @@ void HostPeers::start() {
 
     daemon_ = std::make_unique<ChildProcess>(
         std::vector<std::string>{"dbus-daemon",
-                                 "--config-file=" CARROWEN_PEERS_DIR "/test-bus.conf",
-                                 "--nofork", "--print-address=1"},
+                                 "--config-file=" CARROWEN_PEERS_DIR "/test-bus.conf", "--nofork",
+                                 "--print-address=1"},
         std::map<std::string, std::string>{}, std::nullopt, true);
     address_ = daemon_->firstLine();
     if (address_.empty()) {
