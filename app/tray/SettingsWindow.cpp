@@ -19,9 +19,11 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QShowEvent>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cstdint>
 #include <mutex>
 
@@ -101,9 +103,13 @@ void SettingsWindow::build() {
     layout->addWidget(buildIgnored());
     layout->addStretch();
     scroll->setWidget(sections);
+    // The sections scroll up and down only: the window is as wide as their longest line.
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setMinimumWidth(sections->minimumSizeHint().width() +
+                            scroll->verticalScrollBar()->sizeHint().width());
     outer->addWidget(scroll, 1);
     outer->addWidget(buildFooter());
-    resize(560, 720);
+    resize(std::max(560, minimumSizeHint().width()), 720);
 }
 
 QWidget* SettingsWindow::buildRouters() {
