@@ -144,8 +144,11 @@ TEST_F(SettingsWindowTest, EverySectionSpeaksTheCurrentLanguage) {
          {{"routersInfo", "Your travel router, the one at home, the one at the office: each with "
                           "its own saved networks. Switch from the menu at the top of Carrowen's "
                           "panel."},
+          {"routersTitle", "Routers"},
           {"addRouter", "Add a router"},
+          {"cancelNew", "Cancel"},
           {"deleteRouter", "Delete"},
+          {"confirmDelete", "Delete"},
           {"deleteText", "Its passwords and the saved networks it remembered are removed from "
                          "this Mac. The router doesn't change."},
           {"routerSignIn", "Router sign-in"},
@@ -176,8 +179,11 @@ TEST_F(SettingsWindowTest, EverySectionSpeaksTheCurrentLanguage) {
          {{"routersInfo", "Il router di viaggio, quello di casa, quello dell'ufficio: ognuno con "
                           "le sue reti salvate. Lo cambi dal menu in alto nel pannello di "
                           "Carrowen."},
+          {"routersTitle", "Router"},
           {"addRouter", "Aggiungi un router"},
+          {"cancelNew", "Annulla"},
           {"deleteRouter", "Elimina"},
+          {"confirmDelete", "Elimina"},
           {"deleteText", "Spariscono da questo Mac le sue password e le reti salvate che "
                          "ricordava. Il router non cambia."},
           {"routerSignIn", "Accesso al router"},
@@ -191,6 +197,9 @@ TEST_F(SettingsWindowTest, EverySectionSpeaksTheCurrentLanguage) {
           {"useCurrentNetwork", "Usa la rete a cui è collegato ora questo computer"},
           {"behaviour", "Comportamento"},
           {"menuBarStatus", "Rete del router nella barra dei menu"},
+          {"menuBarStatusInfo", "Mentre il Mac è sul Wi-Fi del router, la rete che il router sta "
+                                "usando compare accanto all'icona di Carrowen, con «VPN» quando "
+                                "la VPN è accesa."},
           {"launchAtLogin", "Apri Carrowen all'accensione del Mac"},
           {"cloneMAC", "Il router usa il MAC di questo Mac"},
           {"cloneMACInfo", "Per le reti d'albergo che accettano un solo dispositivo: accetti le "
@@ -223,6 +232,9 @@ TEST_F(SettingsWindowTest, EverySectionSpeaksTheCurrentLanguage) {
         choose("family", 2);
         EXPECT_TRUE(text("familyFooter").startsWith(q(RouterKinds::detail(RouterKind::asus))));
         EXPECT_TRUE(text("familyFooter").endsWith(c.texts.at("familyFooter").section(". ", -1)));
+        click("addRouter");
+        EXPECT_EQ(text("routersTitle"),
+                  c.language == AppLanguage::english ? "New router" : "Nuovo router");
         runner.waitForDone();
         window.reset();
     }
