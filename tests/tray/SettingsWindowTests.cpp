@@ -580,6 +580,23 @@ TEST_F(SettingsFromTheApplicationTest, ThePanelOpensOneWindowAndAddingStartsANew
     application.runner().waitForDone();
 }
 
+TEST_F(SettingsFromTheApplicationTest, BeforeAnyRouterIsSetUpLinksAndActionsOpenTheSettings) {
+    createModel();
+    TrayApplication application(std::shared_ptr<CarrowenModel>(std::move(model)),
+                                [](const Announcement&) {}, true);
+    application.openLinks({"carrowen://open"});
+    SettingsWindow* window = settingsWindow();
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_FALSE(application.panelWindow()->isVisible());
+
+    window->hide();
+    application.activateAction("vpn-on");
+    application.runner().waitForDone();
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_TRUE(router->switches().empty()) << "nothing runs without a router";
+}
+
 TEST_F(SettingsFromTheApplicationTest, TheTrayTextFollowsTheSwitch) {
     createConfiguredModel();
     platform->joinNetwork(routerWiFi);
