@@ -582,8 +582,8 @@ TEST_F(SettingsFromTheApplicationTest, ThePanelOpensOneWindowAndAddingStartsANew
 
 TEST_F(SettingsFromTheApplicationTest, BeforeAnyRouterIsSetUpLinksAndActionsOpenTheSettings) {
     createModel();
-    TrayApplication application(std::shared_ptr<CarrowenModel>(std::move(model)),
-                                [](const Announcement&) {}, true);
+    TrayApplication application(
+        std::shared_ptr<CarrowenModel>(std::move(model)), [](const Announcement&) {}, true);
     application.openLinks({"carrowen://open"});
     SettingsWindow* window = settingsWindow();
     ASSERT_NE(window, nullptr);
