@@ -13,8 +13,8 @@ packages=(
   dbus-daemon python3-dbusmock gnome-keyring
   clang libclang-rt-dev llvm
   # The tray application: Qt 6 Widgets, D-Bus and Test, the SVG icon loader, a private
-  # session bus for its tests, and Xvfb for its screenshots.
-  qt6-base-dev libqt6svg6 xvfb xauth
+  # session bus for its tests, and Xvfb with a font for its screenshots.
+  qt6-base-dev libqt6svg6 xvfb xauth fonts-dejavu-core
 )
 
 missing=()

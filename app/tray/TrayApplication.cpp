@@ -3,11 +3,13 @@
 #include "app/actions/ActionBridge.h"
 #include "app/actions/PendingAction.h"
 #include "app/actions/WidgetSnapshot.h"
+#include "app/platform/LaunchAtLogin.h"
 #include "app/tray/ModelWatcher.h"
 #include "app/tray/Panel.h"
 #include "app/tray/PanelPlacement.h"
 #include "app/tray/PanelTexts.h"
 #include "app/tray/Questions.h"
+#include "app/tray/SettingsWindow.h"
 #include "app/tray/TrayIcons.h"
 #include "app/tray/TrayStatus.h"
 #include "core/model/CarrowenModel.h"
@@ -38,8 +40,10 @@ public:
     explicit Host(TrayApplication& application) : application_(application) {}
 
     void openPanel() override { application_.showPanel(); }
-    // The settings window is not part of the application yet: the panel stands in for it.
-    bool openSettings() override { return false; }
+    bool openSettings() override {
+        application_.showSettings();
+        return true;
+    }
     void openURL(const std::string& url) override { application_.openURL(q(url)); }
     void runInBackground(std::function<void()> work) override {
         application_.runner_.run(std::move(work));
@@ -70,6 +74,8 @@ TrayApplication::TrayApplication(std::shared_ptr<CarrowenModel> model, Post post
     connect(panel_, &Panel::urlRequested, this, &TrayApplication::openURL);
     connect(panel_, &Panel::signInPageRequested, this, &TrayApplication::openSignInPage);
     connect(panel_, &Panel::quitRequested, qApp, &QCoreApplication::quit);
+    connect(panel_, &Panel::settingsRequested, this, [this] { showSettings(); });
+    connect(panel_, &Panel::addRouterRequested, this, [this] { showSettings(true); });
 
     watcher_ = new ModelWatcher(model_, this);
     connect(watcher_, &ModelWatcher::changed, this, &TrayApplication::updateTray);
@@ -108,6 +114,7 @@ TrayApplication::~TrayApplication() {
     delete tray_;
     tray_ = nullptr;
     delete panel_;
+    delete settings_;
 }
 
 void TrayApplication::start() {
@@ -185,6 +192,27 @@ void TrayApplication::showPanel() {
     panel_->activateWindow();
 }
 
+void TrayApplication::showSettings(bool addingRouter) {
+    if (settings_ == nullptr) {
+        auto launchAtLogin = std::make_shared<LaunchAtLogin>(
+            LaunchAtLogin::defaultConfigHome(),
+            std::vector<std::string>{QCoreApplication::applicationFilePath().toStdString()});
+        settings_ = new SettingsWindow(model_, runner_, std::move(launchAtLogin));
+        connect(settings_, &SettingsWindow::urlRequested, this, &TrayApplication::openURL);
+        connect(settings_, &SettingsWindow::menuBarStatusChanged, this,
+                &TrayApplication::updateTray);
+    }
+    if (trayAvailable_) {
+        panel_->hide();
+    }
+    settings_->show();
+    if (addingRouter) {
+        settings_->startNewRouter();
+    }
+    settings_->raise();
+    settings_->activateWindow();
+}
+
 void TrayApplication::openURL(const QString& url) {
     QDesktopServices::openUrl(QUrl(url));
 }
@@ -214,9 +242,7 @@ QWidget* TrayApplication::panelWindow() const {
 }
 
 bool TrayApplication::statusTextEnabled() const {
-    const auto value = model_->store()->defaults()->value(statusTextKey);
-    const bool* enabled = value ? std::get_if<bool>(&*value) : nullptr;
-    return enabled == nullptr || *enabled;
+    return TrayStatus::textShown(*model_->store()->defaults());
 }
 
 void TrayApplication::updateTray() {

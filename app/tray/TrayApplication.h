@@ -2,6 +2,7 @@
 
 #include "app/actions/Announcement.h"
 #include "app/tray/BackgroundRunner.h"
+#include "app/tray/TrayStatus.h"
 
 #include <QObject>
 #include <QPointer>
@@ -20,6 +21,7 @@ class ActionBridge;
 class CarrowenModel;
 class ModelWatcher;
 class Panel;
+class SettingsWindow;
 
 // The running application: the tray icon that follows the model, the panel under it (or as
 // an ordinary window on a desktop without a tray), the links and desktop actions that reach
@@ -33,7 +35,7 @@ public:
     using Post = std::function<void(const Announcement&)>;
 
     // Preference: whether the router's network shows beside the icon (in its tooltip).
-    static constexpr std::string_view statusTextKey = "menuBarStatus.enabled";
+    static constexpr std::string_view statusTextKey = TrayStatus::textPreference;
     // Preference: the note on how to get a tray icon was shown.
     static constexpr std::string_view trayHintKey = "trayHint.shown";
 
@@ -50,6 +52,8 @@ public:
     void activateAction(const QString& name);
 
     void showPanel();
+    // Opens the settings window, or raises it; `addingRouter` starts describing a new router.
+    void showSettings(bool addingRouter = false);
     void openURL(const QString& url);
     void openSignInPage();
     // Asks for a network's password in a window; from any thread (a worker waits for the
@@ -74,6 +78,7 @@ private:
     ModelWatcher* watcher_ = nullptr;
     QSystemTrayIcon* tray_ = nullptr;
     Panel* panel_ = nullptr;
+    SettingsWindow* settings_ = nullptr; // made when first asked for
     std::shared_ptr<Host> host_;
     std::unique_ptr<ActionBridge> bridge_;
 };

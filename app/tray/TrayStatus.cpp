@@ -1,6 +1,7 @@
 #include "app/tray/TrayStatus.h"
 
 #include "core/records/AppLanguage.h"
+#include "core/settings/PreferencesStore.h"
 #include "core/text/UnicodeText.h"
 
 namespace carrowen {
@@ -46,6 +47,12 @@ std::optional<std::string> TrayStatus::title(const ModelState& state) {
         return L("Si collega…", "Connecting…");
     }
     return std::nullopt;
+}
+
+bool TrayStatus::textShown(const PreferencesStore& preferences) {
+    const auto value = preferences.value(textPreference);
+    const bool* shown = value ? std::get_if<bool>(&*value) : nullptr;
+    return shown == nullptr || *shown;
 }
 
 } // namespace carrowen

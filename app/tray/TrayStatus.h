@@ -8,6 +8,8 @@
 
 namespace carrowen {
 
+class PreferencesStore;
+
 // What the tray shows of the model: the icon for the handoff's phase and the short text
 // beside it. Plain C++, so that the rules are tested without a desktop.
 namespace TrayStatus {
@@ -21,6 +23,11 @@ inline constexpr std::string_view fallbackIconName = "carrowen-wifi-symbolic";
 // shortened to 17 characters and "…" past 18, with " · VPN" while the VPN is on; or
 // "Connecting…" while the router connects. Nothing otherwise.
 std::optional<std::string> title(const ModelState& state);
+
+// Preference: whether that text shows beside the icon (in its tooltip).
+inline constexpr std::string_view textPreference = "menuBarStatus.enabled";
+// On unless turned off.
+bool textShown(const PreferencesStore& preferences);
 
 } // namespace TrayStatus
 
