@@ -113,6 +113,8 @@ TrayApplication::~TrayApplication() {
     if (demoModel_) {
         demoModel_->cancelHandOff();
     }
+    // Refreshes and checks still waiting on a router or the network end now too.
+    runner_.cancelAll();
     // A worker may be waiting for a question on this thread: keep answering until all ended.
     while (!runner_.waitForDone(50)) {
         QCoreApplication::processEvents();
