@@ -61,8 +61,8 @@ printf bench | gnome-keyring-daemon --foreground --unlock --components=secrets \
 pids+=($!)
 if [ "${CARROWEN_BENCH_IN_XVFB:-}" = 1 ]; then
   # A desktop's tray host, so that the icon is there as on a real desktop.
-  /usr/bin/python3 -m dbusmock --template tests/tray/statusnotifierwatcher_template.py \
-    >"$work/watcher.log" 2>&1 &
+  /usr/bin/python3 -m dbusmock -l "$work/watcher.log" \
+    --template tests/tray/statusnotifierwatcher_template.py >/dev/null 2>&1 &
   pids+=($!)
   wait_for org.kde.StatusNotifierWatcher
 fi
@@ -92,6 +92,11 @@ sleep "$seconds"
 switches >"$work/after"
 
 echo "carrowen-tray idle, ${seconds} s measured after start-up"
+if grep -q RegisterStatusNotifierItem "$work/watcher.log" 2>/dev/null; then
+  echo "shown as a tray icon"
+else
+  echo "no tray: the panel is open as a window"
+fi
 grep -E '^(VmRSS|VmHWM|RssAnon|RssFile|Threads)' /proc/"$tray"/status
 # What the program costs beside the libraries it shares with the rest of the desktop.
 grep -E '^(Pss|Pss_Anon|Pss_File):' /proc/"$tray"/smaps_rollup
