@@ -206,6 +206,20 @@ TEST_F(DemoTest, ADemoHandoffEndsOnlineAndTheHotelSignInHappensInTheDemoWindow) 
     EXPECT_TRUE(settle([&] { return !shown(find(demo, "hotelSignIn")); }))
         << "the demo sees the internet again";
     EXPECT_TRUE(browser.opened.isEmpty());
+
+    // A demo started again begins from the same sample state, in a panel of its own.
+    const auto first = demo->model();
+    application->leaveDemo();
+    application->startDemo();
+    EXPECT_EQ(switches.count(), 3);
+    Panel* again = application->demoPanel();
+    ASSERT_NE(again, nullptr);
+    EXPECT_NE(again->model(), first);
+    EXPECT_FALSE(portal->required());
+    ASSERT_TRUE(settle([&] { return find<QPushButton>(again, "handOff")->isEnabled(); }));
+    EXPECT_FALSE(shown(find(again, "outcome")));
+    EXPECT_EQ(again->findChild<QWidget*>("saved:Hotel Roma"), nullptr);
+    EXPECT_NE(again->findChild<QWidget*>("saved:Agriturismo Le Vigne"), nullptr);
 }
 
 TEST_F(DemoTest, TheSimulatedSignInPageInBothLanguages) {
