@@ -30,7 +30,7 @@ void DemoSession::start() {
 }
 
 void DemoSession::stop() {
-    const auto& portal = options_.portal ? options_.portal : DemoPortal::shared();
+    const auto& portal = this->portal();
     portal->setAsksAfterHandoff(false);
     portal->setRequired(false);
     std::shared_ptr<CarrowenModel> leaving;
@@ -40,6 +40,10 @@ void DemoSession::stop() {
         model_.reset();
     }
     notify();
+}
+
+const std::shared_ptr<DemoPortal>& DemoSession::portal() const {
+    return options_.portal ? options_.portal : DemoPortal::shared();
 }
 
 std::shared_ptr<CarrowenModel> DemoSession::model() const {

@@ -29,6 +29,8 @@ public:
     void stop();
 
     std::shared_ptr<CarrowenModel> model() const;
+    // The simulated hotel of this session's demos.
+    const std::shared_ptr<DemoPortal>& portal() const;
     bool isRunning() const { return model() != nullptr; }
 
     // Returns an id for removeObserver.

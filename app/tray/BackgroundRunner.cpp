@@ -1,5 +1,7 @@
 #include "app/tray/BackgroundRunner.h"
 
+#include "core/concurrency/Cancellation.h"
+
 namespace carrowen {
 
 BackgroundRunner::BackgroundRunner() {
@@ -12,12 +14,17 @@ BackgroundRunner::~BackgroundRunner() {
 }
 
 void BackgroundRunner::run(std::function<void()> work) {
-    pool_.start([work = std::move(work)] {
+    pool_.start([work = std::move(work), token = stop_.get_token()] {
+        CancellationScope scope(token);
         try {
             work();
         } catch (...) {
         }
     });
+}
+
+void BackgroundRunner::cancelAll() {
+    stop_.request_stop();
 }
 
 void BackgroundRunner::waitForDone() {

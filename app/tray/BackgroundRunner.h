@@ -3,6 +3,7 @@
 #include <QThreadPool>
 
 #include <functional>
+#include <stop_token>
 
 namespace carrowen {
 
@@ -16,9 +17,12 @@ public:
     BackgroundRunner(const BackgroundRunner&) = delete;
     BackgroundRunner& operator=(const BackgroundRunner&) = delete;
 
-    // Runs the work on a worker; an exception it lets out is dropped (model operations do
-    // not throw).
+    // Runs the work on a worker, under the runner's cancellation token; an exception it
+    // lets out is dropped (model operations do not throw).
     void run(std::function<void()> work);
+    // Cancels the work that runs and all work started from now on: their waits and
+    // exchanges end at once (the end of the application).
+    void cancelAll();
     // Waits until every piece of work started so far has ended (tests, and the end of the
     // application).
     void waitForDone();
@@ -26,6 +30,7 @@ public:
     bool waitForDone(int milliseconds);
 
 private:
+    std::stop_source stop_;
     QThreadPool pool_;
 };
 

@@ -4,9 +4,13 @@
 #include "app/actions/PendingAction.h"
 #include "app/actions/WidgetSnapshot.h"
 #include "app/platform/LaunchAtLogin.h"
+#include "app/demo/DemoPortal.h"
+#include "app/demo/DemoSession.h"
+#include "app/tray/DemoSignInWindow.h"
 #include "app/tray/ModelWatcher.h"
 #include "app/tray/Panel.h"
 #include "app/tray/PanelPlacement.h"
+#include "app/tray/PanelRoot.h"
 #include "app/tray/PanelTexts.h"
 #include "app/tray/Questions.h"
 #include "app/tray/SettingsWindow.h"
@@ -66,11 +70,15 @@ TrayApplication::TrayApplication(std::shared_ptr<CarrowenModel> model, Post post
 
     panel_ =
         new Panel(model_, runner_, [this](const std::string& ssid) { return askPassword(ssid); });
-    panel_->setWindowTitle("Carrowen");
-    panel_->setWindowIcon(TrayIcons::application());
+    root_ = new PanelRoot(panel_);
+    root_->setWindowTitle("Carrowen");
+    root_->setWindowIcon(TrayIcons::application());
     // Under the tray icon the panel closes as soon as the user clicks elsewhere; without a
     // tray it is the application's window.
-    panel_->setWindowFlags(trayAvailable_ ? Qt::Popup : Qt::Window);
+    root_->setWindowFlags(trayAvailable_ ? Qt::Popup : Qt::Window);
+    connect(panel_, &Panel::demoRequested, this, &TrayApplication::startDemo);
+    connect(root_, &PanelRoot::leaveDemoRequested, this, &TrayApplication::leaveDemo);
+    useDemoSession(DemoSession::shared());
     connect(panel_, &Panel::urlRequested, this, &TrayApplication::openURL);
     connect(panel_, &Panel::signInPageRequested, this, &TrayApplication::openSignInPage);
     connect(panel_, &Panel::quitRequested, qApp, &QCoreApplication::quit);
@@ -90,8 +98,8 @@ TrayApplication::TrayApplication(std::shared_ptr<CarrowenModel> model, Post post
                 [this](QSystemTrayIcon::ActivationReason reason) {
                     if (reason == QSystemTrayIcon::Trigger ||
                         reason == QSystemTrayIcon::DoubleClick) {
-                        if (panel_->isVisible()) {
-                            panel_->hide();
+                        if (root_->isVisible()) {
+                            root_->hide();
                         } else {
                             showPanel();
                         }
@@ -106,15 +114,22 @@ TrayApplication::TrayApplication(std::shared_ptr<CarrowenModel> model, Post post
 
 TrayApplication::~TrayApplication() {
     closing_ = true;
+    demo_->removeObserver(demoObserver_);
     model_->cancelHandOff();
+    if (demoModel_) {
+        demoModel_->cancelHandOff();
+    }
+    // Refreshes and checks still waiting on a router or the network end now too.
+    runner_.cancelAll();
     // A worker may be waiting for a question on this thread: keep answering until all ended.
     while (!runner_.waitForDone(50)) {
         QCoreApplication::processEvents();
     }
     delete tray_;
     tray_ = nullptr;
-    delete panel_;
     delete settings_;
+    delete demoSignIn_;
+    delete root_;
 }
 
 void TrayApplication::start() {
@@ -177,7 +192,7 @@ void TrayApplication::activateAction(const QString& name) {
 }
 
 void TrayApplication::showPanel() {
-    panel_->adjustSize();
+    root_->adjustSize();
     if (trayAvailable_) {
         const QPoint pointer = QCursor::pos();
         QScreen* screen = QGuiApplication::screenAt(pointer);
@@ -185,11 +200,11 @@ void TrayApplication::showPanel() {
             screen = QGuiApplication::primaryScreen();
         }
         const QRect free = screen != nullptr ? screen->availableGeometry() : QRect();
-        panel_->move(PanelPlacement::place(panel_->sizeHint(), tray_->geometry(), pointer, free));
+        root_->move(PanelPlacement::place(root_->sizeHint(), tray_->geometry(), pointer, free));
     }
-    panel_->show();
-    panel_->raise();
-    panel_->activateWindow();
+    root_->show();
+    root_->raise();
+    root_->activateWindow();
 }
 
 void TrayApplication::showSettings(bool addingRouter) {
@@ -203,7 +218,7 @@ void TrayApplication::showSettings(bool addingRouter) {
                 &TrayApplication::updateTray);
     }
     if (trayAvailable_) {
-        panel_->hide();
+        root_->hide();
     }
     settings_->show();
     if (addingRouter) {
@@ -218,7 +233,13 @@ void TrayApplication::openURL(const QString& url) {
 }
 
 void TrayApplication::openSignInPage() {
-    openURL(q(model_->hotelLoginURL()));
+    const std::string url = shownModel()->hotelLoginURL();
+    // The demo's hotel is not on the internet: its page opens in a window of our own.
+    if (url == DemoPortal::url) {
+        openDemoSignInPage();
+        return;
+    }
+    openURL(q(url));
 }
 
 std::optional<std::string> TrayApplication::askPassword(const std::string& ssid) {
@@ -238,7 +259,7 @@ std::optional<std::string> TrayApplication::askPassword(const std::string& ssid)
 }
 
 QWidget* TrayApplication::panelWindow() const {
-    return panel_;
+    return root_;
 }
 
 bool TrayApplication::statusTextEnabled() const {
@@ -249,14 +270,114 @@ void TrayApplication::updateTray() {
     if (tray_ == nullptr) {
         return;
     }
-    const ModelState state = model_->state();
+    const auto model = shownModel();
+    const ModelState state = model->state();
     tray_->setIcon(TrayIcons::forPhase(state.phase.kind()));
     QString tip = "Carrowen";
     if (const auto title = TrayStatus::title(state); title && statusTextEnabled()) {
         tip += " · " + q(*title);
     }
-    tip += "\n" + q(PanelTexts::statusLine(state, model_->now()));
+    tip += "\n" + q(PanelTexts::statusLine(state, model->now()));
     tray_->setToolTip(tip);
+}
+
+void TrayApplication::useDemoSession(DemoSession& session) {
+    if (demo_ != nullptr) {
+        demo_->removeObserver(demoObserver_);
+    }
+    demo_ = &session;
+    // Demos start and end on this thread (the panel's buttons); should another thread do it,
+    // the switch still happens here.
+    demoObserver_ = demo_->addObserver([this] {
+        if (QThread::currentThread() == thread()) {
+            showDemoModel();
+        } else {
+            QMetaObject::invokeMethod(this, &TrayApplication::showDemoModel, Qt::QueuedConnection);
+        }
+    });
+    showDemoModel();
+}
+
+void TrayApplication::startDemo() {
+    demo_->start();
+}
+
+void TrayApplication::leaveDemo() {
+    if (demoModel_) {
+        demoModel_->cancelHandOff();
+    }
+    demo_->stop();
+}
+
+bool TrayApplication::demoActive() const {
+    return demoModel_ != nullptr;
+}
+
+std::shared_ptr<CarrowenModel> TrayApplication::shownModel() const {
+    return demoModel_ ? demoModel_ : model_;
+}
+
+Panel* TrayApplication::demoPanel() const {
+    return root_->demoPanel();
+}
+
+QWidget* TrayApplication::demoSignInWindow() const {
+    return demoSignIn_;
+}
+
+void TrayApplication::showDemoModel() {
+    auto model = demo_->model();
+    if (model == demoModel_ || closing_) {
+        return;
+    }
+    delete demoWatcher_;
+    demoWatcher_ = nullptr;
+    if (demoModel_) {
+        // A handoff of the demo that was left ends now; its worker lets go of the model.
+        demoModel_->cancelHandOff();
+    }
+    if (demoSignIn_) {
+        demoSignIn_->close();
+    }
+    demoModel_ = std::move(model);
+
+    Panel* demoPanel = nullptr;
+    if (demoModel_) {
+        demoPanel = new Panel(demoModel_, runner_,
+                              [this](const std::string& ssid) { return askPassword(ssid); });
+        connect(demoPanel, &Panel::urlRequested, this, &TrayApplication::openURL);
+        connect(demoPanel, &Panel::signInPageRequested, this, &TrayApplication::openSignInPage);
+        connect(demoPanel, &Panel::quitRequested, qApp, &QCoreApplication::quit);
+        demoWatcher_ = new ModelWatcher(demoModel_, this);
+        connect(demoWatcher_, &ModelWatcher::changed, this, &TrayApplication::updateTray);
+        // The demo starts like the application does: it looks at the laptop, the router and
+        // the internet.
+        runner_.run([model = demoModel_] {
+            model->refreshNetwork();
+            model->refreshRouter();
+            model->checkInternet(model->now());
+        });
+    }
+    root_->showDemo(demoPanel);
+    if (root_->isVisible()) {
+        showPanel();
+    }
+    updateTray();
+    emit demoActiveChanged(demoModel_ != nullptr);
+}
+
+void TrayApplication::openDemoSignInPage() {
+    if (!demoSignIn_) {
+        demoSignIn_ = new DemoSignInWindow(demo_->portal());
+        demoSignIn_->setWindowIcon(TrayIcons::application());
+        connect(demoSignIn_, &DemoSignInWindow::signedIn, this, [this] {
+            // The hotel lets the guest through: the panel learns it from a fresh check.
+            if (auto model = demoModel_) {
+                runner_.run([model] { model->checkInternet(model->now()); });
+            }
+        });
+    }
+    demoSignIn_->present();
 }
 
 } // namespace carrowen

@@ -9,6 +9,7 @@
 #include <QStringList>
 
 #include <atomic>
+#include <cstdint>
 #include <functional>
 #include <memory>
 
@@ -19,9 +20,12 @@ namespace carrowen {
 
 class ActionBridge;
 class CarrowenModel;
+class DemoSession;
+class DemoSignInWindow;
 class ModelWatcher;
 class Panel;
 class SettingsWindow;
+class PanelRoot;
 
 // The running application: the tray icon that follows the model, the panel under it (or as
 // an ordinary window on a desktop without a tray), the links and desktop actions that reach
@@ -64,11 +68,33 @@ public:
     QSystemTrayIcon* trayIcon() const { return tray_; }
     BackgroundRunner& runner() { return runner_; }
 
+    // The demo shown in the panel. By default the process's one; tests give their own
+    // before anything starts it.
+    void useDemoSession(DemoSession& session);
+    DemoSession& demoSession() const { return *demo_; }
+    // Starts a demo (the panel's "Try it without a router"), or leaves it.
+    void startDemo();
+    void leaveDemo();
+    // Whether the panel and the icon show a demo's model rather than the application's.
+    bool demoActive() const;
+    // The model the panel and the icon show now.
+    std::shared_ptr<CarrowenModel> shownModel() const;
+    // The demo's panel while a demo runs, else null.
+    Panel* demoPanel() const;
+    // The simulated sign-in page while it is open, else null.
+    QWidget* demoSignInWindow() const;
+
+signals:
+    // A demo started (true) or ended (false); the panel and the icon have switched models.
+    void demoActiveChanged(bool active);
+
 private:
     class Host;
 
     void updateTray();
     bool statusTextEnabled() const;
+    void showDemoModel();
+    void openDemoSignInPage();
 
     std::shared_ptr<CarrowenModel> model_;
     Post post_;
@@ -79,6 +105,12 @@ private:
     QSystemTrayIcon* tray_ = nullptr;
     Panel* panel_ = nullptr;
     SettingsWindow* settings_ = nullptr; // made when first asked for
+    PanelRoot* root_ = nullptr;
+    DemoSession* demo_ = nullptr;
+    std::uint64_t demoObserver_ = 0;
+    std::shared_ptr<CarrowenModel> demoModel_; // what the panel shows of the demo
+    ModelWatcher* demoWatcher_ = nullptr;
+    QPointer<DemoSignInWindow> demoSignIn_;
     std::shared_ptr<Host> host_;
     std::unique_ptr<ActionBridge> bridge_;
 };

@@ -6,6 +6,7 @@
 #include "app/platform/Notifier.h"
 #include "app/platform/SecretServiceStore.h"
 #include "app/tray/ApplicationService.h"
+#include "app/tray/TerminationSignals.h"
 #include "app/tray/TrayApplication.h"
 #include "core/records/AppLanguage.h"
 #include "core/settings/FilePreferences.h"
@@ -28,6 +29,12 @@ int main(int argc, char** argv) {
     // The application lives in the tray: closing its windows does not end it.
     QApplication::setQuitOnLastWindowClosed(false);
     AppLanguages::setCurrent(AppLanguages::resolve(AppLanguages::preferredFromEnvironment()));
+    // Ended by the session or from a terminal: leave through the event loop, so that running
+    // work is cancelled and waited for and everything is torn down in order.
+    TerminationSignals termination;
+    QObject::connect(
+        &termination, &TerminationSignals::received, &app, [] { QCoreApplication::quit(); },
+        Qt::QueuedConnection);
 
     // Links given on the command line (the desktop entry passes them as %u); the demo's
     // launch arguments begin with a dash and are read elsewhere.

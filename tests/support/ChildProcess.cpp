@@ -139,4 +139,21 @@ void ChildProcess::stop() {
     pid_ = -1;
 }
 
+std::optional<int> ChildProcess::terminate(int signal) {
+    if (pid_ <= 0) {
+        return std::nullopt;
+    }
+    kill(pid_, signal);
+    for (int i = 0; i < 1000; ++i) {
+        int status = 0;
+        if (waitpid(pid_, &status, WNOHANG) == pid_) {
+            pid_ = -1;
+            return status;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    stop();
+    return std::nullopt;
+}
+
 } // namespace carrowen::testing

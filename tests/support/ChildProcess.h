@@ -26,6 +26,9 @@ public:
     // Waits (at most 10 s) for the first line of output.
     std::string firstLine();
     void stop();
+    // Sends `signal` and waits (at most 10 s) for the program to end: its wait status, or
+    // nothing when it had to be killed.
+    std::optional<int> terminate(int signal);
 
 private:
     pid_t pid_ = -1;
