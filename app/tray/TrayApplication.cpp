@@ -3,6 +3,8 @@
 #include "app/actions/ActionBridge.h"
 #include "app/actions/PendingAction.h"
 #include "app/actions/WidgetSnapshot.h"
+#include "app/tray/AutoHandoff.h"
+#include "app/tray/HotelLoginWatcher.h"
 #include "app/tray/ModelWatcher.h"
 #include "app/tray/Panel.h"
 #include "app/tray/PanelPlacement.h"
@@ -72,6 +74,8 @@ TrayApplication::TrayApplication(std::shared_ptr<CarrowenModel> model, Post post
     connect(panel_, &Panel::quitRequested, qApp, &QCoreApplication::quit);
 
     watcher_ = new ModelWatcher(model_, this);
+    hotelLoginWatcher_ =
+        new HotelLoginWatcher(model_, runner_, post_, HotelLoginWatcher::Timing{}, this);
     connect(watcher_, &ModelWatcher::changed, this, &TrayApplication::updateTray);
 
     if (trayAvailable_) {
@@ -100,6 +104,9 @@ TrayApplication::TrayApplication(std::shared_ptr<CarrowenModel> model, Post post
 
 TrayApplication::~TrayApplication() {
     closing_ = true;
+    // No new work or question from these while the workers end.
+    delete autoHandoff_;
+    delete hotelLoginWatcher_;
     model_->cancelHandOff();
     // A worker may be waiting for a question on this thread: keep answering until all ended.
     while (!runner_.waitForDone(50)) {
@@ -110,7 +117,18 @@ TrayApplication::~TrayApplication() {
     delete panel_;
 }
 
+void TrayApplication::watchWiFi(std::shared_ptr<NetworkManagerWiFi> wifi) {
+    AutoHandoff::Host host;
+    host.askPassword = [this](const std::string& ssid) { return askPassword(ssid); };
+    host.announce = post_;
+    autoHandoff_ = new AutoHandoff(model_, std::move(wifi), runner_, std::move(host), this);
+}
+
 void TrayApplication::start() {
+    if (autoHandoff_ != nullptr) {
+        autoHandoff_->start();
+    }
+    hotelLoginWatcher_->start();
     if (!trayAvailable_) {
         showPanel();
         auto preferences = model_->store()->defaults();
@@ -191,6 +209,7 @@ void TrayApplication::openURL(const QString& url) {
 
 void TrayApplication::openSignInPage() {
     openURL(q(model_->hotelLoginURL()));
+    hotelLoginWatcher_->watchClosely();
 }
 
 std::optional<std::string> TrayApplication::askPassword(const std::string& ssid) {

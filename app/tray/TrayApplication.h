@@ -17,8 +17,11 @@ class QWidget;
 namespace carrowen {
 
 class ActionBridge;
+class AutoHandoff;
 class CarrowenModel;
+class HotelLoginWatcher;
 class ModelWatcher;
+class NetworkManagerWiFi;
 class Panel;
 
 // The running application: the tray icon that follows the model, the panel under it (or as
@@ -41,7 +44,10 @@ public:
                     QObject* parent = nullptr);
     ~TrayApplication() override;
 
-    // Refreshes the model and announces, on a first start, where the application lives.
+    // Hands the networks this computer joins to the router in automatic mode, from start().
+    void watchWiFi(std::shared_ptr<NetworkManagerWiFi> wifi);
+    // Starts the automatic handoff and the hotel sign-in watcher, refreshes the model and
+    // announces, on a first start, where the application lives.
     void start();
 
     // A second start, a desktop action or a link asks for the application.
@@ -59,6 +65,7 @@ public:
     QWidget* panelWindow() const;
     QSystemTrayIcon* trayIcon() const { return tray_; }
     BackgroundRunner& runner() { return runner_; }
+    HotelLoginWatcher& hotelLoginWatcher() { return *hotelLoginWatcher_; }
 
 private:
     class Host;
@@ -76,6 +83,8 @@ private:
     Panel* panel_ = nullptr;
     std::shared_ptr<Host> host_;
     std::unique_ptr<ActionBridge> bridge_;
+    HotelLoginWatcher* hotelLoginWatcher_ = nullptr;
+    AutoHandoff* autoHandoff_ = nullptr;
 };
 
 } // namespace carrowen
