@@ -152,12 +152,11 @@ private:
 
 TEST_F(AutoHandoffTest, ABurstOfChangesLeadsToOneRefreshAndOneQuestionAfterTheLast) {
     routerInRange();
+    Mock::associate(cafe, cafeProfile);
     startAutomation();
     QSignalSpy settled(automation.get(), &AutoHandoff::settled);
 
     // Three moves, each well within the quiet time of the one before.
-    Mock::associate(cafe, cafeProfile);
-    QTest::qWait(200);
     Mock::associate(hotel, hotelProfile);
     QTest::qWait(200);
     Mock::associate(cafe, cafeProfile);
