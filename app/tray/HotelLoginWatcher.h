@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/actions/Announcement.h"
+#include "core/internet/InternetCheck.h"
 #include "core/records/RouterSnapshot.h"
 
 #include <QObject>
@@ -16,7 +17,6 @@ namespace carrowen {
 class BackgroundRunner;
 class CarrowenModel;
 class ObjectMailbox;
-struct InternetCheck;
 
 // Follows the connection behind the router while this computer is on the router's Wi-Fi,
 // and tells the user when the hotel asks for its sign-in again and when a sign-in opened

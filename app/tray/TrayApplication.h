@@ -45,6 +45,7 @@ public:
     ~TrayApplication() override;
 
     // Hands the networks this computer joins to the router in automatic mode, from start().
+    // Called once, before start().
     void watchWiFi(std::shared_ptr<NetworkManagerWiFi> wifi);
     // Starts the automatic handoff and the hotel sign-in watcher, refreshes the model and
     // announces, on a first start, where the application lives.

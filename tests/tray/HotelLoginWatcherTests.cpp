@@ -169,7 +169,7 @@ TEST_F(HotelLoginWatcherTest, AProbeWithoutAnswerNeitherAcceptsNorRenewsTheSignI
     EXPECT_EQ(posted, (std::vector<Announcement>{signInAgain(), onlineAgain()}));
 }
 
-TEST_F(HotelLoginWatcherTest, LeavesTheModelAloneDuringTheDemoOrAHandoffAndOffTheRoutersWiFi) {
+TEST_F(HotelLoginWatcherTest, SkipsChecksDuringTheDemoOrAHandoffAndProbesOnlyOnTheRoutersWiFi) {
     make();
     auto counts = [this] {
         return std::pair{platform->count(Kind::currentNetwork),
