@@ -44,8 +44,8 @@ public:
                     QObject* parent = nullptr);
     ~TrayApplication() override;
 
-    // Hands the networks this computer joins to the router in automatic mode, from start().
-    // Called once, before start().
+    // Once, before start(): from then on the networks this computer joins are offered to the
+    // router, or handed to it, as the automatic mode says.
     void watchWiFi(std::shared_ptr<NetworkManagerWiFi> wifi);
     // Starts the automatic handoff and the hotel sign-in watcher, refreshes the model and
     // announces, on a first start, where the application lives.
