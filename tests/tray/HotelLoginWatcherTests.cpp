@@ -3,6 +3,7 @@
 
 #include "app/tray/BackgroundRunner.h"
 #include "app/tray/HotelLoginWatcher.h"
+#include "app/tray/TrayApplication.h"
 #include "tests/model/ModelFixture.h"
 #include "tests/support/LanguageGuard.h"
 
@@ -225,6 +226,18 @@ TEST_F(HotelLoginWatcherTest, ChecksEveryPauseQuicklyForFiveMinutesAfterThePageO
     QSignalSpy ended(&quick, &HotelLoginWatcher::checkEnded);
     quick.start();
     EXPECT_TRUE(QTest::qWaitFor([&] { return ended.size() >= 3; }, 5000));
+}
+
+TEST_F(HotelLoginWatcherTest, TheApplicationsStartStartsItsWatcher) {
+    TrayApplication application(
+        shared, [this](const Announcement& a) { posted.push_back(a); }, true);
+    QSignalSpy ended(&application.hotelLoginWatcher(), &HotelLoginWatcher::checkEnded);
+    const auto probes = platform->count(Kind::checkInternet);
+    application.start();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !ended.isEmpty(); }, 5000));
+    application.runner().waitForDone();
+    EXPECT_EQ(platform->count(Kind::checkInternet), probes + 2)
+        << "the start's own probe and the watcher's";
 }
 
 } // namespace
