@@ -28,7 +28,7 @@ using Daemon = carrowen::testing::MockNotificationDaemon;
 using Choice = Questions::HandoffChoice;
 
 constexpr const char* travelWiFi = "Travel-5G";
-constexpr std::chrono::milliseconds settleTime{600};
+constexpr std::chrono::milliseconds settleTime{1000};
 
 // NetworkManager for everything but the internet probe, which stays on this machine; counts
 // the model's reads of the current network (one per refresh).
@@ -166,7 +166,7 @@ TEST_F(AutoHandoffTest, ABurstOfChangesLeadsToOneRefreshAndOneQuestionAfterTheLa
 
     ASSERT_TRUE(settled.wait(10000));
     // Long enough for a second round, had the burst started one.
-    QTest::qWait(static_cast<int>(3 * settleTime.count()));
+    QTest::qWait(static_cast<int>(2 * settleTime.count()));
     const auto reads = platform->reads();
     ASSERT_EQ(reads.size(), 1u) << "one refresh";
     EXPECT_GE(reads[0] - lastChange, settleTime) << "only once the Wi-Fi was quiet";
