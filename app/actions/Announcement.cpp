@@ -29,4 +29,19 @@ Announcement Announcement::inTheMenuBar() {
             std::nullopt};
 }
 
+Announcement Announcement::signInAgain(const std::string& network) {
+    return {L("«" + network + "» chiede di nuovo l'accesso",
+              "«" + network + "» asks you to sign in again"),
+            L("Clicca qui per aprire la pagina di accesso dell'hotel.",
+              "Click here to open the hotel's sign-in page."),
+            "hotelLogin"};
+}
+
+Announcement Announcement::onlineAgain() {
+    return {L("Di nuovo online", "Online again"),
+            L("L'hotel ha accettato l'accesso: tutti i dispositivi sul router navigano.",
+              "The hotel accepted the sign-in: every device on the router is online."),
+            std::nullopt};
+}
+
 } // namespace carrowen

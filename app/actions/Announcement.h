@@ -22,6 +22,10 @@ struct Announcement {
     static Announcement vpnFailed(const CarrowenError& error);
     // The first start, before any router is set up.
     static Announcement inTheMenuBar();
+    // The hotel behind the router shows its sign-in page again; clicking opens it.
+    static Announcement signInAgain(const std::string& network);
+    // The sign-in opened from here was accepted.
+    static Announcement onlineAgain();
 
     bool operator==(const Announcement&) const = default;
 };

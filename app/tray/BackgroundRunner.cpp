@@ -2,25 +2,60 @@
 
 #include "core/concurrency/Cancellation.h"
 
+#include <chrono>
+
 namespace carrowen {
 
-BackgroundRunner::BackgroundRunner() {
-    // A handoff, a refresh, a VPN switch and a watcher check may all run at once.
-    pool_.setMaxThreadCount(6);
-}
+BackgroundRunner::BackgroundRunner() = default;
 
 BackgroundRunner::~BackgroundRunner() {
-    pool_.waitForDone();
+    waitForDone();
+    {
+        std::lock_guard lock(mutex_);
+        stopping_ = true;
+    }
+    workArrived_.notify_all();
+    for (auto& thread : threads_) {
+        thread.join();
+    }
 }
 
 void BackgroundRunner::run(std::function<void()> work) {
-    pool_.start([work = std::move(work), token = stop_.get_token()] {
-        CancellationScope scope(token);
+    std::lock_guard lock(mutex_);
+    queue_.push_back(std::move(work));
+    // Workers are made as work comes, up to the limit, and then kept.
+    if (queue_.size() > idle_ && threads_.size() < maxThreads) {
+        threads_.emplace_back([this] { serve(); });
+    } else {
+        workArrived_.notify_one();
+    }
+}
+
+void BackgroundRunner::serve() {
+    std::unique_lock lock(mutex_);
+    for (;;) {
+        ++idle_;
+        workArrived_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
+        --idle_;
+        if (queue_.empty()) {
+            return; // stopping
+        }
+        auto work = std::move(queue_.front());
+        queue_.pop_front();
+        ++busy_;
+        lock.unlock();
         try {
+            CancellationScope scope(stop_.get_token());
             work();
         } catch (...) {
         }
-    });
+        work = nullptr; // what it holds goes before the work counts as ended
+        lock.lock();
+        --busy_;
+        if (done()) {
+            allDone_.notify_all();
+        }
+    }
 }
 
 void BackgroundRunner::cancelAll() {
@@ -28,11 +63,14 @@ void BackgroundRunner::cancelAll() {
 }
 
 void BackgroundRunner::waitForDone() {
-    pool_.waitForDone();
+    std::unique_lock lock(mutex_);
+    allDone_.wait(lock, [this] { return done(); });
 }
 
 bool BackgroundRunner::waitForDone(int milliseconds) {
-    return pool_.waitForDone(milliseconds);
+    std::unique_lock lock(mutex_);
+    return allDone_.wait_for(lock, std::chrono::milliseconds(milliseconds),
+                             [this] { return done(); });
 }
 
 } // namespace carrowen

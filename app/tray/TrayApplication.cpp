@@ -7,6 +7,8 @@
 #include "app/demo/DemoPortal.h"
 #include "app/demo/DemoSession.h"
 #include "app/tray/DemoSignInWindow.h"
+#include "app/tray/AutoHandoff.h"
+#include "app/tray/HotelLoginWatcher.h"
 #include "app/tray/ModelWatcher.h"
 #include "app/tray/Panel.h"
 #include "app/tray/PanelPlacement.h"
@@ -86,6 +88,11 @@ TrayApplication::TrayApplication(std::shared_ptr<CarrowenModel> model, Post post
     connect(panel_, &Panel::addRouterRequested, this, [this] { showSettings(true); });
 
     watcher_ = new ModelWatcher(model_, this);
+    hotelLoginWatcher_ =
+        new HotelLoginWatcher(model_, runner_, post_, HotelLoginWatcher::Timing{}, this);
+    // The demo's hotel is watched by the demo itself; the real one waits while it runs.
+    connect(this, &TrayApplication::demoActiveChanged, hotelLoginWatcher_,
+            &HotelLoginWatcher::setDemoActive);
     connect(watcher_, &ModelWatcher::changed, this, &TrayApplication::updateTray);
 
     if (trayAvailable_) {
@@ -114,6 +121,9 @@ TrayApplication::TrayApplication(std::shared_ptr<CarrowenModel> model, Post post
 
 TrayApplication::~TrayApplication() {
     closing_ = true;
+    // No new work or question from these while the workers end.
+    delete autoHandoff_;
+    delete hotelLoginWatcher_;
     demo_->removeObserver(demoObserver_);
     model_->cancelHandOff();
     if (demoModel_) {
@@ -132,7 +142,18 @@ TrayApplication::~TrayApplication() {
     delete root_;
 }
 
+void TrayApplication::watchWiFi(std::shared_ptr<NetworkManagerWiFi> wifi) {
+    AutoHandoff::Host host;
+    host.askPassword = [this](const std::string& ssid) { return askPassword(ssid); };
+    host.announce = post_;
+    autoHandoff_ = new AutoHandoff(model_, std::move(wifi), runner_, std::move(host), this);
+}
+
 void TrayApplication::start() {
+    if (autoHandoff_ != nullptr) {
+        autoHandoff_->start();
+    }
+    hotelLoginWatcher_->start();
     if (!trayAvailable_) {
         showPanel();
         auto preferences = model_->store()->defaults();
@@ -237,9 +258,10 @@ void TrayApplication::openSignInPage() {
     // The demo's hotel is not on the internet: its page opens in a window of our own.
     if (url == DemoPortal::url) {
         openDemoSignInPage();
-        return;
+    } else {
+        openURL(q(url));
     }
-    openURL(q(url));
+    hotelLoginWatcher_->watchClosely();
 }
 
 std::optional<std::string> TrayApplication::askPassword(const std::string& ssid) {

@@ -19,10 +19,13 @@ class QWidget;
 namespace carrowen {
 
 class ActionBridge;
+class AutoHandoff;
 class CarrowenModel;
 class DemoSession;
 class DemoSignInWindow;
+class HotelLoginWatcher;
 class ModelWatcher;
+class NetworkManagerWiFi;
 class Panel;
 class SettingsWindow;
 class PanelRoot;
@@ -47,7 +50,11 @@ public:
                     QObject* parent = nullptr);
     ~TrayApplication() override;
 
-    // Refreshes the model and announces, on a first start, where the application lives.
+    // Once, before start(): from then on the networks this computer joins are offered to the
+    // router, or handed to it, as the automatic mode says.
+    void watchWiFi(std::shared_ptr<NetworkManagerWiFi> wifi);
+    // Starts the automatic handoff and the hotel sign-in watcher, refreshes the model and
+    // announces, on a first start, where the application lives.
     void start();
 
     // A second start, a desktop action or a link asks for the application.
@@ -67,6 +74,7 @@ public:
     QWidget* panelWindow() const;
     QSystemTrayIcon* trayIcon() const { return tray_; }
     BackgroundRunner& runner() { return runner_; }
+    HotelLoginWatcher& hotelLoginWatcher() { return *hotelLoginWatcher_; }
 
     // The demo shown in the panel. By default the process's one; tests give their own
     // before anything starts it.
@@ -113,6 +121,8 @@ private:
     QPointer<DemoSignInWindow> demoSignIn_;
     std::shared_ptr<Host> host_;
     std::unique_ptr<ActionBridge> bridge_;
+    HotelLoginWatcher* hotelLoginWatcher_ = nullptr;
+    AutoHandoff* autoHandoff_ = nullptr;
 };
 
 } // namespace carrowen

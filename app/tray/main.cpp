@@ -77,8 +77,9 @@ int main(int argc, char** argv) {
         });
     });
 
+    auto wifi = std::make_shared<NetworkManagerWiFi>();
     Application::Pieces pieces;
-    pieces.platform = std::make_shared<NetworkManagerWiFi>();
+    pieces.platform = wifi;
     pieces.preferences = std::make_shared<FilePreferences>(
         FilePreferences::defaultDirectory(), std::string(Application::preferencesDomain));
     pieces.secrets = std::make_shared<SecretServiceStore>(std::string(Application::secretService));
@@ -98,6 +99,7 @@ int main(int argc, char** argv) {
     QObject::connect(&service->requests(), &ApplicationRequests::actionRequested, &tray,
                      &TrayApplication::activateAction);
 
+    tray.watchWiFi(wifi);
     tray.start();
     tray.openLinks(links);
     return app.exec();

@@ -1,5 +1,6 @@
 #include "app/platform/Notifier.h"
 #include "tests/support/HostPeers.h"
+#include "tests/support/MockNotificationDaemon.h"
 
 #include <gtest/gtest.h>
 
@@ -10,68 +11,24 @@
 
 using namespace carrowen;
 using carrowen::testing::HostPeers;
+using carrowen::testing::MockNotificationDaemon;
 
 namespace {
 
 constexpr const char* busName = "org.freedesktop.Notifications";
 constexpr const char* path = "/org/freedesktop/Notifications";
 
-struct Notification {
-    std::string summary;
-    std::string body;
-    std::vector<std::string> actions;
-};
-
 class NotifierTest : public ::testing::Test {
 protected:
-    void SetUp() override { mock("ClearCalls", nullptr); }
+    void SetUp() override { MockNotificationDaemon::clear(); }
 
     static void mock(const char* method, GVariant* parameters) {
         g_variant_unref(
             HostPeers::get().call(busName, path, "org.freedesktop.DBus.Mock", method, parameters));
     }
 
-    // The Notify calls the daemon has received, waiting until there are `count`.
-    static std::vector<Notification> notifications(size_t count) {
-        std::vector<Notification> found;
-        for (int attempt = 0; attempt < 250 && found.size() < count; ++attempt) {
-            found.clear();
-            GVariant* reply =
-                HostPeers::get().call(busName, path, "org.freedesktop.DBus.Mock", "GetMethodCalls",
-                                      g_variant_new("(s)", "Notify"), "(a(tav))");
-            GVariant* calls = g_variant_get_child_value(reply, 0);
-            for (gsize i = 0; i < g_variant_n_children(calls); ++i) {
-                GVariant* call = g_variant_get_child_value(calls, i);
-                GVariant* args = g_variant_get_child_value(call, 1);
-                auto text = [&](gsize index) {
-                    GVariant* boxed = g_variant_get_child_value(args, index);
-                    GVariant* value = g_variant_get_variant(boxed);
-                    std::string result = g_variant_get_string(value, nullptr);
-                    g_variant_unref(value);
-                    g_variant_unref(boxed);
-                    return result;
-                };
-                Notification notification{text(3), text(4), {}};
-                GVariant* boxed = g_variant_get_child_value(args, 5);
-                GVariant* actions = g_variant_get_variant(boxed);
-                for (gsize a = 0; a < g_variant_n_children(actions); ++a) {
-                    GVariant* action = g_variant_get_child_value(actions, a);
-                    notification.actions.emplace_back(g_variant_get_string(action, nullptr));
-                    g_variant_unref(action);
-                }
-                g_variant_unref(actions);
-                g_variant_unref(boxed);
-                g_variant_unref(args);
-                g_variant_unref(call);
-                found.push_back(notification);
-            }
-            g_variant_unref(calls);
-            g_variant_unref(reply);
-            if (found.size() < count) {
-                std::this_thread::sleep_for(std::chrono::milliseconds(20));
-            }
-        }
-        return found;
+    static std::vector<MockNotificationDaemon::Notification> notifications(size_t count) {
+        return MockNotificationDaemon::notifications(count);
     }
 
     // What the daemon sends when the user clicks notification `id` (ids count from 1).

@@ -11,7 +11,7 @@
 #include "app/tray/TrayApplication.h"
 #include "app/tray/TrayStatus.h"
 #include "core/model/CarrowenModel.h"
-#include "tests/platform/ChildProcess.h"
+#include "tests/support/ChildProcess.h"
 
 #include <QApplication>
 #include <QDBusConnection>

@@ -1,7 +1,7 @@
 // The built carrowen-tray as the session runs it, against the private bus with the mocked
 // NetworkManager, keyring and notification daemon: it ends cleanly when told to.
 
-#include "tests/platform/HostPeers.h"
+#include "tests/support/HostPeers.h"
 
 #include <gtest/gtest.h>
 
