@@ -560,7 +560,7 @@ TEST_F(SettingsFromTheApplicationTest, ThePanelOpensOneWindowAndAddingStartsANew
     createConfiguredModel();
     TrayApplication application(
         std::shared_ptr<CarrowenModel>(std::move(model)), [](const Announcement&) {}, false);
-    auto* panel = qobject_cast<Panel*>(application.panelWindow());
+    auto* panel = application.panelWindow()->findChild<Panel*>();
     ASSERT_NE(panel, nullptr);
     EXPECT_EQ(settingsWindow(), nullptr);
 
