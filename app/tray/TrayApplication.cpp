@@ -3,11 +3,11 @@
 #include "app/actions/ActionBridge.h"
 #include "app/actions/PendingAction.h"
 #include "app/actions/WidgetSnapshot.h"
-#include "app/platform/LaunchAtLogin.h"
 #include "app/demo/DemoPortal.h"
 #include "app/demo/DemoSession.h"
-#include "app/tray/DemoSignInWindow.h"
+#include "app/platform/LaunchAtLogin.h"
 #include "app/tray/AutoHandoff.h"
+#include "app/tray/DemoSignInWindow.h"
 #include "app/tray/HotelLoginWatcher.h"
 #include "app/tray/ModelWatcher.h"
 #include "app/tray/Panel.h"
@@ -370,6 +370,10 @@ void TrayApplication::showDemoModel() {
         connect(demoPanel, &Panel::urlRequested, this, &TrayApplication::openURL);
         connect(demoPanel, &Panel::signInPageRequested, this, &TrayApplication::openSignInPage);
         connect(demoPanel, &Panel::quitRequested, qApp, &QCoreApplication::quit);
+        // The demo has no settings of its own: these open the application's, where the
+        // user's real router is set up.
+        connect(demoPanel, &Panel::settingsRequested, this, [this] { showSettings(); });
+        connect(demoPanel, &Panel::addRouterRequested, this, [this] { showSettings(true); });
         demoWatcher_ = new ModelWatcher(demoModel_, this);
         connect(demoWatcher_, &ModelWatcher::changed, this, &TrayApplication::updateTray);
         // The demo starts like the application does: it looks at the laptop, the router and

@@ -4,6 +4,7 @@
 #include "app/demo/DemoPortal.h"
 #include "app/demo/DemoSession.h"
 #include "app/tray/Panel.h"
+#include "app/tray/SettingsWindow.h"
 #include "app/tray/TrayApplication.h"
 #include "tests/model/ModelFixture.h"
 
@@ -151,6 +152,36 @@ TEST_F(DemoTest, TheDemoBarShowsOverTheDemoModelAndLeavingBringsTheApplicationBa
         application->runner().waitForDone();
         application.reset();
     }
+}
+
+TEST_F(DemoTest, TheDemoPanelsSettingsButtonsOpenTheApplicationsOwnSettings) {
+    startApplication();
+    auto real = application->shownModel();
+    click(realPanel(), "tryDemo");
+    Panel* demo = application->demoPanel();
+    ASSERT_NE(demo, nullptr);
+    const auto settingsWindow = [] {
+        SettingsWindow* found = nullptr;
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            if (auto* settings = qobject_cast<SettingsWindow*>(widget); settings != nullptr) {
+                found = settings;
+            }
+        }
+        return found;
+    };
+
+    emit demo->settingsRequested();
+    SettingsWindow* window = settingsWindow();
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(window->draft(), real->settings());
+    EXPECT_NE(window->draft(), session.model()->settings());
+
+    window->hide();
+    emit demo->addRouterRequested();
+    EXPECT_EQ(settingsWindow(), window);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_TRUE(window->isNew());
 }
 
 TEST_F(DemoTest, TheTrayFollowsTheModelThePanelShows) {
