@@ -4,6 +4,7 @@
 #include "cli/HandoffCommand.h"
 #include "cli/ModelCommand.h"
 #include "cli/ModelSource.h"
+#include "cli/SignInCommand.h"
 #include "cli/StatusCommand.h"
 #include "cli/Terminal.h"
 #include "core/model/CarrowenModel.h"
@@ -57,20 +58,9 @@ int OpenCommand::run(Terminal& terminal) {
 int OpenCommand::openAdminPage(Terminal& terminal) {
     // The admin page opens even before a router is set up: the default address's page is
     // where a new router is configured.
-    const std::string url = source_.model().settings().adminURL();
-    if (!source_.open(url)) {
-        terminal.error("notOpened", L("Non sono riuscito ad aprire ", "Could not open ") + url,
-                       JSONValue::object({{"url", url}}));
-        return ExitStatus::failure;
-    }
-    if (terminal.json) {
-        terminal.document(JSONValue::object({{"opened", url}}));
-    } else {
-        terminal.line(
-            L("Pagina di amministrazione del router aperta: ", "Router's admin page opened: ") +
-            url);
-    }
-    return ExitStatus::success;
+    return SignInCommand::openPage(
+        terminal, source_, source_.model().settings().adminURL(),
+        L("Pagina di amministrazione del router aperta: ", "Router's admin page opened: "));
 }
 
 int OpenCommand::switchVPN(Terminal& terminal, bool on) {

@@ -30,21 +30,6 @@ int unknownRouter(Terminal& terminal, const std::string& name) {
     return ExitStatus::failure;
 }
 
-// A router as it is kept, as the settings window saves it too: address and user name
-// trimmed, a blank one replaced by the family's default, the Wi-Fi name trimmed.
-RouterSettings tidied(RouterSettings router) {
-    router.host = trimmed(router.host);
-    if (router.host.empty()) {
-        router.host = RouterKinds::defaultHost(router.kind);
-    }
-    router.username = trimmed(router.username);
-    if (router.username.empty()) {
-        router.username = RouterKinds::defaultUsername(router.kind);
-    }
-    router.wifiSSID = trimmed(router.wifiSSID);
-    return router;
-}
-
 std::optional<std::string> secret(Terminal& terminal, bool fromInput, const std::string& question) {
     return fromInput ? PasswordPrompt::fromInput(terminal)
                      : PasswordPrompt::ask(terminal, question);
@@ -198,8 +183,9 @@ int RouterCommand::add(Terminal& terminal) {
         wifiPassword = secret(terminal, passwordStdin_, wifiQuestion()).value_or("");
     }
     CarrowenModel& model = source_.model();
-    model.addRouter(tidied(RouterSettings::make(makeUUID(), name_, kind, host_, username_,
-                                                *password, wifiSSID_, wifiPassword)));
+    model.addRouter(RouterSettings::make(makeUUID(), name_, kind, host_, username_, *password,
+                                         wifiSSID_, wifiPassword)
+                        .readyToSave());
     const auto tested = model.testRouter();
     const RouterSettings added = model.settings();
     if (!tested.ok()) {
@@ -269,7 +255,7 @@ int RouterCommand::edit(Terminal& terminal) {
     if (newWiFiSSID_) {
         changed.wifiSSID = *newWiFiSSID_;
     }
-    changed = tidied(std::move(changed));
+    changed = changed.readyToSave();
 
     if (changed.id == active.id) {
         model.setSettings(changed);

@@ -45,8 +45,13 @@ int SignInCommand::run(Terminal& terminal) {
                          "The router is on no network to reconnect."));
         return ExitStatus::failure;
     }
-    const std::string url = model.hotelLoginURL();
-    if (!source_.open(url)) {
+    return openPage(terminal, source_, model.hotelLoginURL(),
+                    L("Pagina di accesso aperta: ", "Sign-in page opened: "));
+}
+
+int SignInCommand::openPage(Terminal& terminal, ModelSource& source, const std::string& url,
+                            const std::string& opened) {
+    if (!source.open(url)) {
         terminal.error("notOpened", L("Non sono riuscito ad aprire ", "Could not open ") + url,
                        JSONValue::object({{"url", url}}));
         return ExitStatus::failure;
@@ -54,7 +59,7 @@ int SignInCommand::run(Terminal& terminal) {
     if (terminal.json) {
         terminal.document(JSONValue::object({{"opened", url}}));
     } else {
-        terminal.line(L("Pagina di accesso aperta: ", "Sign-in page opened: ") + url);
+        terminal.line(opened + url);
     }
     return ExitStatus::success;
 }

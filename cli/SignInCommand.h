@@ -2,6 +2,8 @@
 
 #include "cli/Command.h"
 
+#include <string>
+
 namespace carrowen::cli {
 
 class ModelSource;
@@ -13,6 +15,11 @@ public:
     explicit SignInCommand(ModelSource& source) : source_(source) {}
     CLI::App* declare(CLI::App& root) override;
     int run(Terminal& terminal) override;
+
+    // Opens a page in the desktop's browser and says so (`opened`, then the address), or
+    // says it could not.
+    static int openPage(Terminal& terminal, ModelSource& source, const std::string& url,
+                        const std::string& opened);
 
 private:
     ModelSource& source_;

@@ -3,7 +3,6 @@
 #include "app/platform/LaunchAtLogin.h"
 #include "app/tray/BackgroundRunner.h"
 #include "app/tray/ModelWatcher.h"
-#include "app/tray/RouterDraft.h"
 #include "app/tray/SettingsTexts.h"
 #include "app/tray/TrayIcons.h"
 #include "app/tray/TrayStatus.h"
@@ -76,7 +75,7 @@ SettingsWindow::SettingsWindow(std::shared_ptr<CarrowenModel> model, BackgroundR
                                std::shared_ptr<LaunchAtLogin> launchAtLogin, QWidget* parent)
     : QWidget(parent), model_(std::move(model)), runner_(runner),
       launchAtLogin_(std::move(launchAtLogin)), saveOrder_(std::make_shared<SaveOrder>()),
-      draft_(RouterDraft::fresh()) {
+      draft_(RouterSettings::fresh()) {
     setObjectName("settings");
     setWindowTitle(q(L("Impostazioni di Carrowen", "Carrowen settings")));
     setWindowIcon(TrayIcons::application());
@@ -449,7 +448,7 @@ void SettingsWindow::rebuildIgnored(const ModelState& state) {
 }
 
 void SettingsWindow::store(std::function<void(CarrowenModel&)> after) {
-    draft_ = RouterDraft::readyToSave(draft_);
+    draft_ = draft_.readyToSave();
     const bool adding = isNew_;
     isNew_ = false;
     showDraft();
@@ -522,7 +521,7 @@ void SettingsWindow::fillRouterWiFiFromCurrent() {
 }
 
 void SettingsWindow::startNewRouter() {
-    draft_ = RouterDraft::fresh();
+    draft_ = RouterSettings::fresh();
     isNew_ = true;
     confirmingDelete_ = false;
     testResult_.reset();

@@ -43,8 +43,8 @@ public:
     bool isTesting() const { return testing_; }
     const std::optional<ModelResult<std::string>>& testResult() const { return testResult_; }
 
-    // Stores the draft (tidied up, see RouterDraft) as the active router, a new one while
-    // adding, then reads the network again.
+    // Stores the draft (tidied up, see RouterSettings::readyToSave) as the active router, a new one
+    // while adding, then reads the network again.
     void save();
     // Saves, then signs in to the router and shows how that went.
     void test();

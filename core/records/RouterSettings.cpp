@@ -26,6 +26,24 @@ RouterSettings RouterSettings::make(std::string id, std::string name, RouterKind
     return settings;
 }
 
+RouterSettings RouterSettings::fresh() {
+    return make(makeUUID(), "", RouterKind::glinet, std::nullopt, std::nullopt, "", "", "");
+}
+
+RouterSettings RouterSettings::readyToSave() const {
+    RouterSettings kept = *this;
+    kept.host = trimmed(host);
+    if (kept.host.empty()) {
+        kept.host = RouterKinds::defaultHost(kind);
+    }
+    kept.username = trimmed(username);
+    if (kept.username.empty()) {
+        kept.username = RouterKinds::defaultUsername(kind);
+    }
+    kept.wifiSSID = trimmed(wifiSSID);
+    return kept;
+}
+
 std::string RouterSettings::trimmedSSID() const {
     return trimmed(wifiSSID);
 }

@@ -29,6 +29,15 @@ struct RouterSettings {
                                std::string adminPassword, std::string wifiSSID,
                                std::string wifiPassword);
 
+    // A router not yet described: a new id, no name, GL.iNet with its address and user, no
+    // passwords and no Wi-Fi.
+    static RouterSettings fresh();
+
+    // The router as it is kept: the address, the user name and the router's Wi-Fi name
+    // without the white space around them, and an address or user left empty replaced by
+    // the family's default.
+    RouterSettings readyToSave() const;
+
     bool isConfigured() const { return !adminPassword.empty(); }
     std::string trimmedSSID() const;
     std::string displayName() const;
