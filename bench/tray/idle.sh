@@ -31,7 +31,7 @@ trap cleanup EXIT
 mkdir -p "$work/config" "$work/data" "$work/run"
 chmod 700 "$work/run"
 
-dbus-daemon --config-file=tests/platform/test-bus.conf --nofork --print-address=1 \
+dbus-daemon --config-file=tests/support/test-bus.conf --nofork --print-address=1 \
   >"$work/address" 2>/dev/null &
 pids+=($!)
 for _ in $(seq 100); do [ -s "$work/address" ] && break; sleep 0.05; done
@@ -51,7 +51,7 @@ wait_for() {
   exit 1
 }
 
-/usr/bin/python3 -m dbusmock --system --template tests/platform/networkmanager_template.py \
+/usr/bin/python3 -m dbusmock --system --template tests/support/networkmanager_template.py \
   -p '{"Version": "1.42.4"}' >"$work/networkmanager.log" 2>&1 &
 pids+=($!)
 /usr/bin/python3 -m dbusmock --template notification_daemon >"$work/notifications.log" 2>&1 &

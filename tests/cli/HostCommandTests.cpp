@@ -20,16 +20,6 @@ using Mock = carrowen::testing::MockNetworkManager;
 
 namespace {
 
-// Every test of this program runs against the same peers, started before the first.
-class PeersEnvironment : public ::testing::Environment {
-public:
-    void SetUp() override { HostPeers::get().start(); }
-    void TearDown() override { HostPeers::get().stop(); }
-};
-
-[[maybe_unused]] ::testing::Environment* const environment =
-    ::testing::AddGlobalTestEnvironment(new PeersEnvironment);
-
 constexpr const char* adminPassword = "Tr4vel-router!";
 
 // The built program as a user runs it, on the host services it finds: NetworkManager
