@@ -268,6 +268,10 @@ std::optional<bool> JSONValue::asBool() const {
     return std::nullopt;
 }
 
+std::string textOf(const JSONValue* value) {
+    return value ? value->asString().value_or("") : "";
+}
+
 std::optional<int> intMember(const JSONValue& value, std::string_view key) {
     const JSONValue* member = value[key];
     if (member == nullptr) {

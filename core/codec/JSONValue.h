@@ -93,6 +93,9 @@ private:
     std::variant<bool, double, std::string, Array, Object, Null> value_;
 };
 
+// The value read with asString; empty when it is absent or has no text form.
+std::string textOf(const JSONValue* value);
+
 // A member read with asInt that fits an int; nothing when missing or out of range.
 std::optional<int> intMember(const JSONValue& value, std::string_view key);
 

@@ -24,8 +24,7 @@ namespace {
 constexpr const char* adminPassword = "asus-admin-secret";
 
 std::string field(const JSONValue& value, const char* key) {
-    const JSONValue* member = value[key];
-    return member ? member->asString().value_or("") : "";
+    return textOf(value[key]);
 }
 
 class AsusFixture : public ::testing::Test {

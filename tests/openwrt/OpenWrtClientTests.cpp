@@ -15,7 +15,7 @@ std::string methodOf(const Received& request) {
     const JSONValue* params = request.body["params"];
     const auto* list = params ? params->asArray() : nullptr;
     if (list == nullptr || list->size() < 3) {
-        return request.body["method"] ? request.body["method"]->asString().value_or("") : "";
+        return textOf(request.body["method"]);
     }
     return (*list)[1].asString().value_or("") + "." + (*list)[2].asString().value_or("");
 }

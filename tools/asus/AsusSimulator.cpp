@@ -141,10 +141,7 @@ void AsusSimulator::settle() {
     const JSONValue change = *pendingChange_;
     pendingChange_.reset();
     tokens_.clear();
-    auto field = [&](const char* name) {
-        const JSONValue* value = change[name];
-        return value ? value->asString().value_or("") : "";
-    };
+    auto field = [&](const char* name) { return textOf(change[name]); };
     const std::string ssid = field("wlc_ssid");
     nvram_["wlc_ssid"] = ssid;
     nvram_["wlc_auth_mode"] = field("wlc_auth_mode");
@@ -245,8 +242,7 @@ void AsusSimulator::serve(const httplib::Request& request, httplib::Response& re
         return;
     }
     applied_.push_back(payload);
-    const JSONValue* service = payload["rc_service"];
-    const std::string action = service ? service->asString().value_or("") : "";
+    const std::string action = textOf(payload["rc_service"]);
     if (action == "restart_wlcscan") {
         surveying_ = true;
         surveyPollsSeen_ = 0;

@@ -32,10 +32,6 @@ struct Fault {
     int code;
 };
 
-std::string text(const JSONValue* value) {
-    return value ? value->asString().value_or("") : "";
-}
-
 JSONValue status(int code) {
     return JSONValue::array({code});
 }
@@ -97,7 +93,7 @@ JSONValue encryptionObject(const std::string& security) {
 
 std::string OpenWrtSimulator::option(const Section& section, const char* name) {
     auto found = section.options.find(name);
-    return found == section.options.end() ? "" : text(&found->second);
+    return found == section.options.end() ? "" : textOf(&found->second);
 }
 
 OpenWrtSimulator::OpenWrtSimulator(Options options) : options_(std::move(options)) {
@@ -287,7 +283,7 @@ std::string OpenWrtSimulator::trmInterface() const {
     for (const auto& section : config->second) {
         if (section.name == "global") {
             auto iface = section.options.find("trm_iface");
-            return iface == section.options.end() ? "" : text(&iface->second);
+            return iface == section.options.end() ? "" : textOf(&iface->second);
         }
     }
     return "";
@@ -367,15 +363,15 @@ std::string OpenWrtSimulator::handle(const std::string& path, const std::string&
     if (request.body.asObject() == nullptr) {
         return fault(rpcParseError, "Parse error");
     }
-    const std::string method = text(request.body["method"]);
+    const std::string method = textOf(request.body["method"]);
     const JSONValue* params = request.body["params"];
     if (method == "list") {
         // Without names the gateway lists nothing; with names, those objects it has.
         JSONValue::Object objects;
         if (const auto* names = params ? params->asArray() : nullptr) {
             for (const auto& name : *names) {
-                if (knownObject(text(&name))) {
-                    objects[text(&name)] = JSONValue::Object{};
+                if (knownObject(textOf(&name))) {
+                    objects[textOf(&name)] = JSONValue::Object{};
                 }
             }
         }
@@ -388,9 +384,9 @@ std::string OpenWrtSimulator::handle(const std::string& path, const std::string&
     if (list == nullptr || list->size() != 4 || (*list)[3].asObject() == nullptr) {
         return fault(rpcInvalidParams, "Invalid params");
     }
-    const std::string token = text(&(*list)[0]);
-    const std::string object = text(&(*list)[1]);
-    const std::string call = text(&(*list)[2]);
+    const std::string token = textOf(&(*list)[0]);
+    const std::string object = textOf(&(*list)[1]);
+    const std::string call = textOf(&(*list)[2]);
     const JSONValue& args = (*list)[3];
 
     // The object is looked up before the session is checked.
@@ -425,8 +421,8 @@ std::string OpenWrtSimulator::handle(const std::string& path, const std::string&
 JSONValue OpenWrtSimulator::session(const std::string& method, const std::string& token,
                                     const JSONValue& args) {
     if (method == "login") {
-        const std::string username = text(args["username"]);
-        if (username != options_.username || text(args["password"]) != options_.password) {
+        const std::string username = textOf(args["username"]);
+        if (username != options_.username || textOf(args["password"]) != options_.password) {
             return status(ubusPermissionDenied);
         }
         // While an apply waits for its confirmation, its user signs in to the session that
@@ -450,7 +446,7 @@ JSONValue OpenWrtSimulator::session(const std::string& method, const std::string
     }
     if (method == "destroy") {
         const JSONValue* named = args["ubus_rpc_session"];
-        if (sessions_.erase(named ? text(named) : token) == 0) {
+        if (sessions_.erase(named ? textOf(named) : token) == 0) {
             return status(ubusNotFound);
         }
         return status(ubusOK);
@@ -464,7 +460,7 @@ JSONValue OpenWrtSimulator::dispatch(const std::string& object, const std::strin
         return file(method, args);
     }
     if (object == "iwinfo" && method == "scan") {
-        return scanResults(text(args["device"]));
+        return scanResults(textOf(args["device"]));
     }
     if (object == "luci-rpc" && method == "getWirelessDevices") {
         return status(ubusOK, wirelessDevices());
@@ -473,14 +469,14 @@ JSONValue OpenWrtSimulator::dispatch(const std::string& object, const std::strin
         return status(ubusOK, interfaceDump());
     }
     if (object == "rc" && method == "init") {
-        if (text(args["name"]) != "travelmate" || !options_.travelmateInstalled) {
+        if (textOf(args["name"]) != "travelmate" || !options_.travelmateInstalled) {
             return status(ubusNotFound);
         }
         restartTravelmate();
         return status(ubusOK);
     }
     if (object == "luci" && method == "setInitAction") {
-        if (text(args["name"]) != "travelmate" || !options_.travelmateInstalled) {
+        if (textOf(args["name"]) != "travelmate" || !options_.travelmateInstalled) {
             return status(ubusNotFound);
         }
         restartTravelmate();
@@ -491,7 +487,7 @@ JSONValue OpenWrtSimulator::dispatch(const std::string& object, const std::strin
 
 int OpenWrtSimulator::change(Configs& configs, const std::string& method, JSONValue& args,
                              JSONValue& data) {
-    auto configIt = configs.find(text(args["config"]));
+    auto configIt = configs.find(textOf(args["config"]));
     if (configIt == configs.end()) {
         return ubusNotFound;
     }
@@ -509,7 +505,7 @@ int OpenWrtSimulator::change(Configs& configs, const std::string& method, JSONVa
     };
 
     if (method == "set") {
-        auto section = find(text(args["section"]));
+        auto section = find(textOf(args["section"]));
         if (section == config.end()) {
             return ubusNotFound;
         }
@@ -517,8 +513,8 @@ int OpenWrtSimulator::change(Configs& configs, const std::string& method, JSONVa
         return ubusOK;
     }
     if (method == "add") {
-        const std::string type = text(args["type"]);
-        const std::string name = text(args["name"]);
+        const std::string type = textOf(args["type"]);
+        const std::string name = textOf(args["name"]);
         if (type.empty() || name.empty()) {
             return ubusInvalidArgument;
         }
@@ -537,15 +533,15 @@ int OpenWrtSimulator::change(Configs& configs, const std::string& method, JSONVa
         return ubusOK;
     }
     if (method == "delete") {
-        auto section = find(text(args["section"]));
+        auto section = find(textOf(args["section"]));
         if (section == config.end()) {
             return ubusNotFound;
         }
         if (args["option"]) {
-            section->options.erase(text(args["option"]));
+            section->options.erase(textOf(args["option"]));
         } else if (const auto* options = args["options"] ? args["options"]->asArray() : nullptr) {
             for (const auto& option : *options) {
-                section->options.erase(text(&option));
+                section->options.erase(textOf(&option));
             }
         } else {
             config.erase(section);
@@ -560,7 +556,7 @@ int OpenWrtSimulator::change(Configs& configs, const std::string& method, JSONVa
         // Each listed section moves to its position in the list, one after the other.
         std::size_t position = 0;
         for (const auto& entry : *names->asArray()) {
-            auto section = find(text(&entry));
+            auto section = find(textOf(&entry));
             if (section == config.end()) {
                 continue;
             }
@@ -616,9 +612,10 @@ JSONValue OpenWrtSimulator::uci(const std::string& method, const JSONValue& args
         return status(ubusOK);
     }
     if (method == "revert") {
-        const std::string config = text(args["config"]);
-        std::erase_if(session.changes,
-                      [&](const Change& change) { return text(change.args["config"]) == config; });
+        const std::string config = textOf(args["config"]);
+        std::erase_if(session.changes, [&](const Change& change) {
+            return textOf(change.args["config"]) == config;
+        });
         return status(ubusOK);
     }
 
@@ -627,7 +624,7 @@ JSONValue OpenWrtSimulator::uci(const std::string& method, const JSONValue& args
         return status(ubusMethodNotFound);
     }
     Configs configs = view(token);
-    const std::string configName = text(args["config"]);
+    const std::string configName = textOf(args["config"]);
     auto configIt = configs.find(configName);
     if (configIt == configs.end()) {
         return status(ubusNotFound);
@@ -645,8 +642,8 @@ JSONValue OpenWrtSimulator::uci(const std::string& method, const JSONValue& args
             }
             return JSONValue(values);
         };
-        const std::string name = text(args["section"]);
-        const std::string type = text(args["type"]);
+        const std::string name = textOf(args["section"]);
+        const std::string type = textOf(args["type"]);
         if (!name.empty()) {
             auto section = std::find_if(config.begin(), config.end(),
                                         [&](const Section& s) { return s.name == name; });
@@ -654,7 +651,7 @@ JSONValue OpenWrtSimulator::uci(const std::string& method, const JSONValue& args
                 return status(ubusNotFound);
             }
             if (args["option"]) {
-                auto option = section->options.find(text(args["option"]));
+                auto option = section->options.find(textOf(args["option"]));
                 if (option == section->options.end()) {
                     return status(ubusNotFound);
                 }
@@ -673,7 +670,7 @@ JSONValue OpenWrtSimulator::uci(const std::string& method, const JSONValue& args
 
     // set, add, delete, order: staged in this session until it applies them.
     JSONValue staged = args;
-    if (method == "add" && text(args["name"]).empty()) {
+    if (method == "add" && textOf(args["name"]).empty()) {
         char buffer[16];
         std::snprintf(buffer, sizeof buffer, "cfg%06x", 0x1a2b00 + ++anonymousCounter_);
         (*staged.mutableObject())["name"] = std::string(buffer);
@@ -690,7 +687,7 @@ JSONValue OpenWrtSimulator::uci(const std::string& method, const JSONValue& args
 
 JSONValue OpenWrtSimulator::file(const std::string& method, const JSONValue& args) {
     if (method == "read") {
-        const std::string path = text(args["path"]);
+        const std::string path = textOf(args["path"]);
         if (std::find(std::begin(runtimePaths), std::end(runtimePaths), path) ==
             std::end(runtimePaths)) {
             return status(ubusPermissionDenied);
@@ -703,14 +700,14 @@ JSONValue OpenWrtSimulator::file(const std::string& method, const JSONValue& arg
     if (method == "exec") {
         // Only travelmate's setup is known, and it is interpreted here, never run.
         const auto* params = args["params"] ? args["params"]->asArray() : nullptr;
-        if (text(args["command"]) != travelmateScript || params == nullptr || params->size() != 4 ||
-            text(&(*params)[0]) != "setup") {
+        if (textOf(args["command"]) != travelmateScript || params == nullptr ||
+            params->size() != 4 || textOf(&(*params)[0]) != "setup") {
             return status(ubusPermissionDenied);
         }
         if (!options_.travelmateInstalled) {
             return status(ubusNotFound);
         }
-        const std::string iface = text(&(*params)[1]);
+        const std::string iface = textOf(&(*params)[1]);
         ++setupRuns_;
         for (Configs* configs : {&committed_}) {
             auto& network = (*configs)["network"];

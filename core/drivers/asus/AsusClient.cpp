@@ -24,10 +24,6 @@ std::optional<std::int64_t> errorStatus(const JSONValue& answer) {
     return status ? status->asInt() : std::nullopt;
 }
 
-std::string textOf(const JSONValue* value) {
-    return value ? value->asString().value_or("") : "";
-}
-
 } // namespace
 
 AsusClient::AsusClient(const std::string& host, std::string username, std::string password,

@@ -25,10 +25,6 @@ constexpr std::int64_t ubusTimeout = 7;
 const char* const runtimePaths[] = {"/tmp/trm_runtime.json",
                                     "/var/run/travelmate/travelmate.runtime.json"};
 
-std::string textOf(const JSONValue* value) {
-    return value ? value->asString().value_or("") : "";
-}
-
 std::int64_t indexOf(const JSONValue& values) {
     const JSONValue* index = values[".index"];
     return index ? index->asInt().value_or(0) : 0;
