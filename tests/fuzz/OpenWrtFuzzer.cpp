@@ -3,6 +3,7 @@
 // CarrowenError may come out of an operation.
 
 #include "core/drivers/openwrt/OpenWrtClient.h"
+#include "tests/fuzz/DriverOperations.h"
 #include "tests/fuzz/ScriptedAnswers.h"
 
 #include <chrono>
@@ -12,43 +13,13 @@
 using namespace carrowen;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    using enum fuzz::DriverOperation;
     fuzz::ScriptedAnswers answers(data, size);
     OpenWrtClient client("127.0.0.1", "root", "password",
                          std::make_shared<fuzz::ScriptedRPCTransport>(answers), [](double) {});
     const fuzz::OperationDeadline deadline(std::chrono::milliseconds(250));
-    try {
-        switch (answers.selector() % 9) {
-        case 0:
-            (void)client.isReachable(1);
-            break;
-        case 1:
-            client.login();
-            break;
-        case 2:
-            (void)client.repeaterStatus();
-            break;
-        case 3:
-            (void)client.scan();
-            break;
-        case 4:
-            (void)client.savedNetworks();
-            break;
-        case 5:
-            client.connect("Hotel", std::string("secret"), false);
-            break;
-        case 6:
-            // A scan first, so that the join uses what the scan saw.
-            (void)client.scan();
-            client.connect("Hotel", std::nullopt, false, std::string("3C:22:FB:01:AB:9E"));
-            break;
-        case 7:
-            client.connect("Hotel", std::string("secret"), true);
-            break;
-        case 8:
-            client.removeSaved("Hotel");
-            break;
-        }
-    } catch (const CarrowenError&) {
-    }
+    fuzz::runDriverOperation(client, answers.selector(),
+                             {reachable, login, status, scan, savedNetworks, join,
+                              rescanAndJoinClonedMAC, joinManual, removeSaved});
     return 0;
 }
