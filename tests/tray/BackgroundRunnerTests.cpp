@@ -1,7 +1,8 @@
-// The tray's workers: everything handed over runs, a few pieces at a time, and the waits
-// for the end tell the truth.
+// The tray's workers: everything handed over runs, a few pieces at a time, the waits for the
+// end tell the truth, and cancelling them at the end of the application ends their waits.
 
 #include "app/tray/BackgroundRunner.h"
+#include "core/concurrency/Cancellation.h"
 
 #include <gtest/gtest.h>
 
@@ -10,6 +11,7 @@
 #include <condition_variable>
 #include <mutex>
 #include <stdexcept>
+#include <thread>
 
 namespace carrowen {
 namespace {
@@ -66,6 +68,35 @@ TEST(BackgroundRunner, AFailingPieceLeavesTheWorkersServing) {
     runner.run([&] { runner.run([&] { ++ran; }); });
     runner.waitForDone();
     EXPECT_EQ(ran, 13);
+}
+
+TEST(BackgroundRunner, CancelAllEndsWaitingWorkAndWorkStartedAfterIt) {
+    BackgroundRunner runner;
+    std::atomic<int> started{0};
+    std::atomic<int> cancelled{0};
+    std::atomic<int> finished{0};
+    const auto waitLong = [&] {
+        ++started;
+        try {
+            Cancellation::sleepFor(60);
+            ++finished;
+        } catch (const CancellationError&) {
+            ++cancelled;
+        }
+    };
+    runner.run([&] { ++finished; });
+    runner.waitForDone();
+    runner.run(waitLong);
+    while (started == 0) {
+        std::this_thread::yield();
+    }
+
+    runner.cancelAll();
+    runner.run(waitLong);
+    // Far below the minute the work would otherwise wait.
+    ASSERT_TRUE(runner.waitForDone(20000));
+    EXPECT_EQ(cancelled, 2);
+    EXPECT_EQ(finished, 1) << "only the work that ended before the cancel ran to its end";
 }
 
 } // namespace
