@@ -7,6 +7,7 @@
 #include "app/tray/SettingsWindow.h"
 #include "app/tray/TrayApplication.h"
 #include "tests/model/ModelFixture.h"
+#include "tests/support/EnvironmentSetting.h"
 
 #include <QCheckBox>
 #include <QDesktopServices>
@@ -39,7 +40,6 @@ protected:
     void SetUp() override {
         ModelTest::SetUp();
         ASSERT_TRUE(config.isValid());
-        setenv("XDG_CONFIG_HOME", config.path().toUtf8().constData(), 1);
         QDesktopServices::setUrlHandler("http", &browser, "open");
         QDesktopServices::setUrlHandler("https", &browser, "open");
     }
@@ -50,7 +50,6 @@ protected:
         application.reset();
         QDesktopServices::unsetUrlHandler("http");
         QDesktopServices::unsetUrlHandler("https");
-        unsetenv("XDG_CONFIG_HOME");
     }
 
     // The application before any router is set up, with its panel open.
@@ -91,6 +90,8 @@ protected:
     std::shared_ptr<DemoPortal> portal = std::make_shared<DemoPortal>();
     DemoSession session{Demo::Options{DemoSituation{}, portal, [](double) {}, nullptr, nullptr}};
     QTemporaryDir config;
+    const carrowen::testing::EnvironmentSetting configHome{"XDG_CONFIG_HOME",
+                                                           config.path().toStdString()};
     BrowserStandIn browser;
     std::unique_ptr<TrayApplication> application;
 };

@@ -7,6 +7,7 @@
 #include "app/tray/SettingsWindow.h"
 #include "app/tray/TrayApplication.h"
 #include "tests/model/ModelFixture.h"
+#include "tests/support/EnvironmentSetting.h"
 #include "tests/support/LanguageGuard.h"
 
 #include <QApplication>
@@ -536,9 +537,7 @@ protected:
     void SetUp() override {
         ModelTest::SetUp();
         ASSERT_TRUE(config.isValid());
-        setenv("XDG_CONFIG_HOME", config.path().toUtf8().constData(), 1);
     }
-    void TearDown() override { unsetenv("XDG_CONFIG_HOME"); }
 
     static SettingsWindow* settingsWindow() {
         SettingsWindow* found = nullptr;
@@ -554,6 +553,8 @@ protected:
     }
 
     QTemporaryDir config;
+    const carrowen::testing::EnvironmentSetting configHome{"XDG_CONFIG_HOME",
+                                                           config.path().toStdString()};
 };
 
 TEST_F(SettingsFromTheApplicationTest, ThePanelOpensOneWindowAndAddingStartsANewRouter) {

@@ -4,6 +4,7 @@
 #include "app/actions/PendingAction.h"
 #include "app/tray/TrayApplication.h"
 #include "tests/model/ModelFixture.h"
+#include "tests/support/EnvironmentSetting.h"
 
 #include "core/settings/FilePreferences.h"
 
@@ -19,11 +20,8 @@ class TrayApplicationTest : public ModelTest {
 protected:
     void SetUp() override {
         ModelTest::SetUp();
-        // The record of desktop actions goes to the user's configuration folder.
         ASSERT_TRUE(config.isValid());
-        setenv("XDG_CONFIG_HOME", config.path().toUtf8().constData(), 1);
     }
-    void TearDown() override { unsetenv("XDG_CONFIG_HOME"); }
 
     std::unique_ptr<TrayApplication> startApplication(bool trayAvailable) {
         auto application = std::make_unique<TrayApplication>(
@@ -42,7 +40,10 @@ protected:
         return posted;
     }
 
+    // The record of desktop actions goes to the user's configuration folder.
     QTemporaryDir config;
+    const carrowen::testing::EnvironmentSetting configHome{"XDG_CONFIG_HOME",
+                                                           config.path().toStdString()};
     std::mutex mutex;
     std::vector<std::string> posted;
 };
