@@ -15,12 +15,39 @@
 #include <charconv>
 #include <cstdint>
 #include <cstring>
+#include <span>
 #include <stdexcept>
 #include <vector>
 
 namespace carrowen {
 
 namespace {
+
+// What one round of the MD5 and SHA crypt loops hashes, written into `input`: the password
+// on odd rounds and the digest on even ones, the salt unless the round is a multiple of 3,
+// the password unless it is a multiple of 7, then the digest on odd rounds and the password
+// on even ones. Returns the length written; `input` holds 2 password + salt + digest bytes.
+std::size_t roundInput(unsigned char* input, long long round,
+                       std::span<const unsigned char> password, std::span<const unsigned char> salt,
+                       std::span<const unsigned char> digest) {
+    unsigned char* at = input;
+    auto put = [&at](std::span<const unsigned char> bytes) {
+        if (!bytes.empty()) {
+            std::memcpy(at, bytes.data(), bytes.size());
+            at += bytes.size();
+        }
+    };
+    const bool odd = (round & 1) != 0;
+    put(odd ? password : digest);
+    if (round % 3 != 0) {
+        put(salt);
+    }
+    if (round % 7 != 0) {
+        put(password);
+    }
+    put(odd ? digest : password);
+    return static_cast<std::size_t>(at - input);
+}
 
 constexpr std::string_view cryptAlphabet =
     "./0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
@@ -291,32 +318,10 @@ std::string UnixCrypt::md5Crypt(std::string_view password, std::string_view salt
     const auto* passwordBytes = reinterpret_cast<const unsigned char*>(password.data());
     const auto* saltBytes = reinterpret_cast<const unsigned char*>(salt.data());
     for (int round = 0; round < 1000; ++round) {
-        unsigned char* at = input.data();
-        auto put = [&at](const unsigned char* bytes, std::size_t length) {
-            if (length > 0) {
-                std::memcpy(at, bytes, length);
-                at += length;
-            }
-        };
-        const bool odd = (round & 1) != 0;
-        if (odd) {
-            put(passwordBytes, password.size());
-        } else {
-            put(digest, size);
-        }
-        if (round % 3 != 0) {
-            put(saltBytes, salt.size());
-        }
-        if (round % 7 != 0) {
-            put(passwordBytes, password.size());
-        }
-        if (odd) {
-            put(digest, size);
-        } else {
-            put(passwordBytes, password.size());
-        }
+        const std::size_t length = roundInput(input.data(), round, {passwordBytes, password.size()},
+                                              {saltBytes, salt.size()}, {digest, size});
         md5.begin();
-        md5.add(input.data(), static_cast<std::size_t>(at - input.data()));
+        md5.add(input.data(), length);
         md5.finish(digest);
     }
 
@@ -386,32 +391,10 @@ std::string UnixCrypt::shaCrypt(std::string_view password, std::string_view salt
         if (round % roundsBetweenCancellationChecks == 0) {
             Cancellation::checkCancelled();
         }
-        unsigned char* at = input.data();
-        auto put = [&at](const unsigned char* bytes, std::size_t length) {
-            if (length > 0) {
-                std::memcpy(at, bytes, length);
-                at += length;
-            }
-        };
-        const bool odd = (round & 1) != 0;
-        if (odd) {
-            put(pSequence.data(), pSequence.size());
-        } else {
-            put(digest, size);
-        }
-        if (round % 3 != 0) {
-            put(sSequence, salt.size());
-        }
-        if (round % 7 != 0) {
-            put(pSequence.data(), pSequence.size());
-        }
-        if (odd) {
-            put(digest, size);
-        } else {
-            put(pSequence.data(), pSequence.size());
-        }
+        const std::size_t length =
+            roundInput(input.data(), round, pSequence, {sSequence, salt.size()}, {digest, size});
         sha.begin();
-        sha.add(input.data(), static_cast<std::size_t>(at - input.data()));
+        sha.add(input.data(), length);
         sha.finish(digest);
     }
 
