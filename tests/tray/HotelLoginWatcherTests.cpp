@@ -10,6 +10,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <atomic>
 #include <future>
 #include <ostream>
 #include <thread>
@@ -189,19 +190,25 @@ TEST_F(HotelLoginWatcherTest, SkipsChecksDuringTheDemoOrAHandoffAndProbesOnlyOnT
     platform->passwords["Hotel"] = "room-42";
     std::promise<void> release;
     std::shared_future<void> released = release.get_future().share();
-    router->onCall = [released](const ScriptedRouter::Call& call) {
+    std::atomic<bool> heldAtRouter{false};
+    router->onCall = [released, &heldAtRouter](const ScriptedRouter::Call& call) {
         if (call.op == Op::isReachable) {
+            heldAtRouter = true;
             released.wait();
         }
     };
     std::thread handoff([this] { shared->handOff(); });
-    ASSERT_TRUE(QTest::qWaitFor([this] { return shared->isWorking(); }, 5000));
+    // Held at the router: the handoff has read this computer's network already, so what is
+    // read from here on is the watcher's.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return heldAtRouter.load(); }, 5000));
+    ASSERT_TRUE(shared->isWorking());
     before = counts();
     check();
     EXPECT_EQ(counts(), before) << "handoff";
     shared->cancelHandOff();
     release.set_value();
     handoff.join();
+    router->onCall = nullptr;
 
     // On another network the watcher reads where it is, and probes nothing.
     before = counts();
