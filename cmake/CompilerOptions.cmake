@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 Quillmere and the Carrowen contributors
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Warnings, sanitizers and the compiler cache, in one place for every target.
 
 find_program(CCACHE_PROGRAM ccache)

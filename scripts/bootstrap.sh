@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 Quillmere and the Carrowen contributors
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs the Debian 12 packages that building and testing Carrowen need, when missing.
 # Safe to run again; runs apt-get as root, or through sudo otherwise.
 set -euo pipefail

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 Quillmere and the Carrowen contributors
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Tries Carrowen without a router: installs what is missing, builds the `carrowen` command
 # and runs its demo, a whole handoff against a simulated laptop, GL.iNet router and hotel.
 #   scripts/demo.sh                 the demo, in the language of the environment (LANG)

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 Quillmere and the Carrowen contributors
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The fuzz targets for longer, by hand: one target per core at a time, an hour each unless
 # told otherwise. The grown corpora stay in build-fuzz/corpus/ for the next run.
 #   scripts/fuzz-long.sh [seconds] [target...]

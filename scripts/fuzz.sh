@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 Quillmere and the Carrowen contributors
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the libFuzzer targets (clang, AddressSanitizer + UBSan; only the core and the
 # targets) in build-fuzz/, replays the kept reproducers, then fuzzes each target for a
 # bounded time on a working copy of its seed corpus and prints executions per target.

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 Quillmere and the Carrowen contributors
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the Debian package from the plain build in build/ (the one scripts/test.sh makes):
 # build/package/carrowen_<version>-1_<architecture>.deb. Install it with
 #   sudo apt install ./build/package/carrowen_*.deb

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 Quillmere and the Carrowen contributors
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Renders the tray's panel (idle, during a handoff, after success with the hotel sign-in,
 # after a failure) and the settings window, in English and Italian, over the demo, to
 # docs/screenshots/*.png. Runs on a virtual display (Xvfb), so no desktop is needed.

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 Quillmere and the Carrowen contributors
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs what is missing, configures, builds and runs every test.
 #   scripts/test.sh              plain build in build/
 #   CARROWEN_SANITIZE=1 scripts/test.sh        AddressSanitizer + UBSan build in build-sanitize/

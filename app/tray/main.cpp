@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Quillmere and the Carrowen contributors
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // carrowen-tray: the application in the desktop's tray. One instance per session: a second
 // start hands its links to the running one over D-Bus and ends.
 

@@ -1,4 +1,6 @@
 #!/bin/sh
+# SPDX-FileCopyrightText: 2026 Quillmere and the Carrowen contributors
+# SPDX-License-Identifier: GPL-3.0-or-later
 # CPU time and peak memory of a whole `carrowen status` run against a simulated GL.iNet
 # router on 127.0.0.1, with NetworkManager (python3-dbusmock with the tests' template: the
 # laptop on a WPA2 network) and the keyring on one private bus standing in for both the

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Quillmere and the Carrowen contributors
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Our crypt schemes next to the system's libcrypt, on the same passwords and salts at the
 // default iteration counts. After the run it prints, per scheme, our median time divided by
 // libcrypt's (run with --benchmark_repetitions=N so that medians exist).

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Quillmere and the Carrowen contributors
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Whole handoffs against the simulated GL.iNet router on loopback, with real sleeps and a
 // short poll interval. The router connects on its Nth status read, so it cannot be done in
 // less than (N - 1) poll intervals after the order; whatever the handoff takes beyond that

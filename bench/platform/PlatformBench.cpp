@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Quillmere and the Carrowen contributors
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // What the host costs the capture of a handoff: reading the current network from a
 // NetworkManager client made for it (a cold start, as after launch) and finding the network's
 // password, against the mocked NetworkManager and a real keyring daemon on a private bus.

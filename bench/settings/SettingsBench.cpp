@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Quillmere and the Carrowen contributors
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Cost of one write and of one full load of the file-backed settings, as the stored size
 // grows. Runs on the temporary directory's disk (TMPDIR), with full fsync durability; set
 // TMPDIR=/dev/shm to see the store's own work without the disk's flush time.

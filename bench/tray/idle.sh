@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 Quillmere and the Carrowen contributors
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Resident memory and wake-ups of an idle carrowen-tray after start-up. The program runs
 # against a private D-Bus daemon with the mocked NetworkManager, notification daemon and an
 # unlocked gnome-keyring, with its settings in a temporary directory; the machine's own buses

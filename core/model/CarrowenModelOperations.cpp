@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Quillmere and the Carrowen contributors
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The operations of the model: handoffs, the known and ignored networks, routers, the
 // router test and the router's VPN.
 

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Quillmere and the Carrowen contributors
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The refresh cycle of the model: the network this computer is on, the router, the internet
 // behind it, and reloading from the store.
 

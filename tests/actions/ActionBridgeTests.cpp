@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Quillmere and the Carrowen contributors
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // What links and actions do to the model and the windows around it.
 
 #include "app/actions/ActionBridge.h"

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Quillmere and the Carrowen contributors
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // carrowen:// links, the action names and the record of the last requested action.
 
 #include "app/actions/CarrowenAction.h"

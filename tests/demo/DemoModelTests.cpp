@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Quillmere and the Carrowen contributors
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "app/demo/Demo.h"
 #include "app/demo/DemoPlatform.h"
 #include "app/demo/DemoPortal.h"

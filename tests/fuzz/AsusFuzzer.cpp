@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Quillmere and the Carrowen contributors
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The ASUS client reading its router's answers: sign-in, hook variables, site survey and
 // applyapp.cgi. The first byte chooses the operation; the rest are the router's successive
 // HTTP answers (see ScriptedAnswers). Only CarrowenError may come out of an operation.

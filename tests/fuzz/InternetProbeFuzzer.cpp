@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Quillmere and the Carrowen contributors
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The internet probe's reading of one HTTP answer (status, Location, body); never offline.
 
 #include "core/internet/InternetProbe.h"

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Quillmere and the Carrowen contributors
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The JSON reader: any bytes either parse or throw JSONParseError; what parses is written
 // back and read again unchanged.
 

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Quillmere and the Carrowen contributors
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // MAC address normalisation: nothing, or the canonical form, which reads back as itself.
 
 #include "core/credentials/MACAddress.h"

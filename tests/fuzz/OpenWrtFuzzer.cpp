@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Quillmere and the Carrowen contributors
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The OpenWrt client reading its router's ubus JSON-RPC answers. The first byte chooses the
 // operation; the rest are the router's successive answers (see ScriptedAnswers). Only
 // CarrowenError may come out of an operation.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Quillmere and the Carrowen contributors
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The preferences file loader: any file content reads as the values it holds or, kept
 // aside, as nothing; reading never throws or crashes.
 

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Quillmere and the Carrowen contributors
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Runs a fuzz target over files (or every file of directories) given on the command line,
 // so that the seed corpus and the kept reproducers run in every ordinary build; the
 // libFuzzer build brings its own main instead.

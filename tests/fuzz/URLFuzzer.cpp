@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Quillmere and the Carrowen contributors
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // URL parsing: nothing, or a URL whose parts and derived URLs can all be asked for.
 
 #include "core/codec/URL.h"

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Quillmere and the Carrowen contributors
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The Wi-Fi card text reader. The input holds the recognised lines, one per line; after a
 // 0x1E byte come the names of the networks in range, one per line, each cut to the 32 bytes
 // a network name can have.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Quillmere and the Carrowen contributors
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The Wi-Fi QR code reader: a code or ParseError, and a code always has a name.
 
 #include "core/credentials/WiFiQRCode.h"

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Quillmere and the Carrowen contributors
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Whole handoffs: the engine and the real GL.iNet client against the simulated router over
 // HTTP. Only the waits are simulated (a manual clock), so the polls run at once.
 #include "tests/glinet/GLiNetFixture.h"

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Quillmere and the Carrowen contributors
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "tests/handoff/HandoffFixture.h"
 #include "tests/support/ErrorOf.h"
 

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 Quillmere and the Carrowen contributors
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs the desktop files into a scratch prefix and checks them the way a desktop finds
 # them: the metainfo's launchable and the desktop entries resolve, every icon they name is
 # installed, D-Bus activation names an absolute program, and the newest release in the

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Quillmere and the Carrowen contributors
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The model running real handoffs: the engine and the GL.iNet client against the simulated
 // router over HTTP on 127.0.0.1. Only the waits are simulated.
 

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Quillmere and the Carrowen contributors
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The operations: handoffs, forgetting and ignoring networks, the automatic candidate, the
 // router test, the networks near the router and the VPN switch.
 

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Quillmere and the Carrowen contributors
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The refresh cycle: network, router, VPN, internet and the hotel sign-in record.
 
 #include "tests/model/ModelFixture.h"

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Quillmere and the Carrowen contributors
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Derived properties, creation from the store, persisting changes and change notifications.
 
 #include "tests/model/ModelFixture.h"

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Quillmere and the Carrowen contributors
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "app/platform/NetworkManagerWiFi.h"
 #include "core/drivers/RouterDrivers.h"
 #include "core/handoff/Handoff.h"

@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 Quillmere and the Carrowen contributors
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 '''NetworkManager for the Wi-Fi tests: python3-dbusmock's template, mended and extended.
 
 The stock template lacks what libnm and the tests need: the device's active access point,

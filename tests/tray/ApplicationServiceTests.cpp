@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Quillmere and the Carrowen contributors
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // One instance per session: the second one finds the name taken and hands its links over.
 
 #include "app/tray/ApplicationService.h"

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Quillmere and the Carrowen contributors
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Automatic handoff against the mocked NetworkManager and notification daemon: the laptop
 // moves between networks in NetworkManager, the router is scripted, the model's clock is
 // manual.

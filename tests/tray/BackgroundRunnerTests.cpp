@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Quillmere and the Carrowen contributors
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The tray's workers: everything handed over runs, a few pieces at a time, the waits for the
 // end tell the truth, and cancelling them at the end of the application ends their waits.
 

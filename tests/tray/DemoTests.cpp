@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Quillmere and the Carrowen contributors
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The demo from the panel: the demo bar over a panel bound to the demo's model, leaving it,
 // a whole simulated handoff, and the simulated hotel's sign-in page in a window of its own.
 

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Quillmere and the Carrowen contributors
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The tray icon on a real X display (Xvfb) as a desktop's tray host sees it: a mocked
 // org.kde.StatusNotifierWatcher on a private session bus receives the item's registration,
 // reads its icon over D-Bus as the handoff moves on, and activates it as a click would.

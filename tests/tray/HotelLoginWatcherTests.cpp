@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Quillmere and the Carrowen contributors
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The hotel sign-in watcher: what it announces after each check, how often it checks, and
 // when it leaves the model alone.
 

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Quillmere and the Carrowen contributors
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The model's announcements reach the interface thread, and stop with their receiver.
 
 #include "app/tray/ModelWatcher.h"

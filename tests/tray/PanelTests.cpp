@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Quillmere and the Carrowen contributors
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The panel: what each state of the model shows, and what each control runs.
 
 #include "app/tray/BackgroundRunner.h"

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Quillmere and the Carrowen contributors
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The two questions: their texts, their button order and what each way of answering means.
 
 #include "app/tray/Questions.h"

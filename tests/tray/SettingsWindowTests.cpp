@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Quillmere and the Carrowen contributors
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The settings window: what it shows of the model, in both languages, and what its controls
 // store; and how the application opens it.
 

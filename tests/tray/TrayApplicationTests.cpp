@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Quillmere and the Carrowen contributors
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The application's start: the panel as a window where there is no tray, the first-start
 // notes, and desktop actions.
 

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Quillmere and the Carrowen contributors
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The built carrowen-tray as the session runs it, against the private bus with the mocked
 // NetworkManager, keyring and notification daemon: it ends cleanly when told to.
 

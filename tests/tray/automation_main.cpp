@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Quillmere and the Carrowen contributors
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The tray's automation tests run inside one QApplication on the offscreen platform, against
 // the host peers on a private bus: started before Qt or anything else opens a bus.
 

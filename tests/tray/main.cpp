@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Quillmere and the Carrowen contributors
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The tray tests run GoogleTest inside one QApplication on the offscreen platform.
 
 #include <QApplication>

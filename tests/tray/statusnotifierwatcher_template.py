@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 Quillmere and the Carrowen contributors
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 """A desktop's tray host for the tests: org.kde.StatusNotifierWatcher on the session bus,
 with a host registered, so that Qt shows its tray icons as StatusNotifierItems here. The
 registrations are recorded as dbusmock calls (GetMethodCalls) and kept in the

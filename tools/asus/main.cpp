@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Quillmere and the Carrowen contributors
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // A simulated ASUS travel router in WISP mode on 127.0.0.1, to try the program by hand.
 // The admin password comes from CARROWEN_SIM_PASSWORD or, when that is not set, from a
 // prompt that does not echo; it is never taken from the command line.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Quillmere and the Carrowen contributors
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // glinet-sim: a simulated GL.iNet router on 127.0.0.1 for trying the program by hand.
 //
 // The admin password comes from CARROWEN_GLINET_PASSWORD or, when that is not set, from a

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Quillmere and the Carrowen contributors
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // carrowen-screenshots FOLDER: the panel and the settings window over the demo, in English
 // and Italian, as PNG files in FOLDER. Run under a display (scripts/screenshots.sh uses Xvfb).
 

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Quillmere and the Carrowen contributors
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The VPN half of GLiNetClient: the unified "vpn-client" interface of current firmware and
 // the separate WireGuard / OpenVPN interfaces of older firmware.
 #include "core/drivers/glinet/GLiNetClient.h"
