@@ -3,6 +3,8 @@
 
 #include "core/codec/JSONValue.h"
 
+#include "core/text/UTF8.h"
+
 #include <nlohmann/json.hpp>
 
 #include <charconv>
@@ -188,6 +190,54 @@ JSONValue JSONValue::parse(std::string_view text) {
     Builder builder;
     nlohmann::json::sax_parse(text.begin(), text.end(), &builder);
     return builder.result();
+}
+
+namespace {
+// Whether `accept` holds for every scalar and member name, visited without recursion so that
+// a deep value cannot exhaust the stack.
+template <class Scalar, class Name>
+bool everyPart(const JSONValue& root, const Scalar& scalar, const Name& name) {
+    std::vector<const JSONValue*> pending{&root};
+    while (!pending.empty()) {
+        const JSONValue* value = pending.back();
+        pending.pop_back();
+        if (const auto* array = value->asArray()) {
+            for (const auto& element : *array) {
+                pending.push_back(&element);
+            }
+        } else if (const auto* object = value->asObject()) {
+            for (const auto& [key, member] : *object) {
+                if (!name(key)) {
+                    return false;
+                }
+                pending.push_back(&member);
+            }
+        } else if (!scalar(*value)) {
+            return false;
+        }
+    }
+    return true;
+}
+} // namespace
+
+bool JSONValue::allUTF8(const JSONValue& value) {
+    return everyPart(
+        value,
+        [](const JSONValue& scalar) {
+            const std::string* text = scalar.ifString();
+            return text == nullptr || UTF8::isValid(*text);
+        },
+        [](const std::string& key) { return UTF8::isValid(key); });
+}
+
+bool JSONValue::allFinite(const JSONValue& value) {
+    return everyPart(
+        value,
+        [](const JSONValue& scalar) {
+            const double* number = scalar.ifNumber();
+            return number == nullptr || std::isfinite(*number);
+        },
+        [](const std::string&) { return true; });
 }
 
 std::string JSONValue::serialized() const {

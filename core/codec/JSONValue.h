@@ -92,6 +92,11 @@ public:
 
     bool operator==(const JSONValue& other) const = default;
 
+    // Whether every text and member name in the value is UTF-8, and whether every number
+    // in it is finite: what a JSON text can carry unchanged.
+    static bool allUTF8(const JSONValue& value);
+    static bool allFinite(const JSONValue& value);
+
 private:
     std::variant<bool, double, std::string, Array, Object, Null> value_;
 };

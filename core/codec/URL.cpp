@@ -34,7 +34,9 @@ std::optional<std::string> part(CURLU* handle, CURLUPart which) {
 }
 } // namespace
 
-std::optional<URL> URL::parse(const std::string& text) {
+namespace {
+// The text libcurl rebuilds from `text`, when it has a host.
+std::optional<std::string> normalised(const std::string& text) {
     auto handle = parsed(text);
     if (!handle) {
         return std::nullopt;
@@ -44,7 +46,25 @@ std::optional<URL> URL::parse(const std::string& text) {
     if (!host || host->empty() || !full) {
         return std::nullopt;
     }
-    return URL(*full);
+    return full;
+}
+
+// Rebuilding can change what a second reading sees ("http://%39/" becomes "http://9/", whose
+// host then reads as the address 0.0.0.9), so the text is rebuilt until it reads back as
+// itself; a text that does not settle within a few rounds is not taken.
+constexpr int settleRounds = 4;
+} // namespace
+
+std::optional<URL> URL::parse(const std::string& text) {
+    std::optional<std::string> current = normalised(text);
+    for (int round = 0; current && round < settleRounds; ++round) {
+        std::optional<std::string> again = normalised(*current);
+        if (again == current) {
+            return URL(std::move(*current));
+        }
+        current = std::move(again);
+    }
+    return std::nullopt;
 }
 
 std::string URL::scheme() const {

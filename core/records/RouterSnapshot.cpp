@@ -3,6 +3,7 @@
 
 #include "core/records/RouterSnapshot.h"
 
+#include "core/codec/JSONBytes.h"
 #include "core/codec/JSONValue.h"
 
 #include <cmath>
@@ -28,7 +29,7 @@ JSONValue RouterSnapshot::toJSON() const {
     JSONValue::Object members{{"online", JSONValue(online)},
                               {"date", JSONValue(secondsSinceReferenceDate(date))}};
     if (ssid) {
-        members.emplace("ssid", JSONValue(*ssid));
+        JSONBytes::put(members, "ssid", *ssid);
     }
     return JSONValue(std::move(members));
 }
@@ -46,7 +47,7 @@ std::optional<RouterSnapshot> RouterSnapshot::fromJSON(const JSONValue& value) {
     snapshot.date = dateFromReferenceSeconds(*date->ifNumber());
     if (const JSONValue* ssid = value["ssid"]) {
         if (ssid->ifString() != nullptr) {
-            snapshot.ssid = *ssid->ifString();
+            snapshot.ssid = JSONBytes::get(value, "ssid");
         } else if (!ssid->isNull()) {
             return std::nullopt;
         }

@@ -4,10 +4,12 @@
 #include "core/settings/FilePreferences.h"
 
 #include "core/codec/Base64.h"
+#include "core/text/UTF8.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <ctime>
 #include <dirent.h>
@@ -48,44 +50,6 @@ struct FileIdentity {
     }
 };
 
-bool validUTF8(std::string_view text) {
-    std::size_t i = 0;
-    while (i < text.size()) {
-        const auto c = static_cast<unsigned char>(text[i]);
-        if (c < 0x80) {
-            ++i;
-            continue;
-        }
-        std::size_t length = 0;
-        unsigned code = 0;
-        unsigned minimum = 0;
-        if ((c & 0xE0) == 0xC0) {
-            length = 2, code = c & 0x1F, minimum = 0x80;
-        } else if ((c & 0xF0) == 0xE0) {
-            length = 3, code = c & 0x0F, minimum = 0x800;
-        } else if ((c & 0xF8) == 0xF0) {
-            length = 4, code = c & 0x07, minimum = 0x10000;
-        } else {
-            return false;
-        }
-        if (i + length > text.size()) {
-            return false;
-        }
-        for (std::size_t k = 1; k < length; ++k) {
-            const auto next = static_cast<unsigned char>(text[i + k]);
-            if ((next & 0xC0) != 0x80) {
-                return false;
-            }
-            code = (code << 6) | (next & 0x3F);
-        }
-        if (code < minimum || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) {
-            return false;
-        }
-        i += length;
-    }
-    return true;
-}
-
 // A JSON string literal for valid UTF-8 text.
 void appendQuoted(std::string& out, std::string_view text) {
     static constexpr char hex[] = "0123456789abcdef";
@@ -124,7 +88,7 @@ void appendQuoted(std::string& out, std::string_view text) {
 // Text that is not UTF-8 (a network name can be any bytes) cannot be a JSON string; it is
 // kept as {"bytes": Base64} so that nothing is altered.
 void appendText(std::string& out, std::string_view text) {
-    if (validUTF8(text)) {
+    if (UTF8::isValid(text)) {
         appendQuoted(out, text);
     } else {
         out += "{\"bytes\":\"";
@@ -173,7 +137,8 @@ int containerDepth(const JSONValue& root) {
 // depth limit with the objects of the file around it.
 bool storable(const PreferenceValue& value) {
     const auto* json = std::get_if<JSONValue>(&value);
-    return json == nullptr || containerDepth(*json) <= JSONValue::maxDepth - envelopeDepth;
+    return json == nullptr || (containerDepth(*json) <= JSONValue::maxDepth - envelopeDepth &&
+                               JSONValue::allFinite(*json));
 }
 
 // Member names must be strings: a key that is not UTF-8 (or that starts with NUL, the
@@ -181,7 +146,7 @@ bool storable(const PreferenceValue& value) {
 constexpr std::string_view encodedKeyMarker{"\0b64:", 5};
 
 void appendKey(std::string& out, std::string_view key) {
-    if (validUTF8(key) && (key.empty() || key.front() != '\0')) {
+    if (UTF8::isValid(key) && (key.empty() || key.front() != '\0')) {
         appendQuoted(out, key);
     } else {
         std::string encoded(encodedKeyMarker);
@@ -198,6 +163,39 @@ std::optional<std::string> decodeKey(const std::string& stored) {
         return std::nullopt;
     }
     return Base64::decoded(std::string_view(stored).substr(encodedKeyMarker.size()));
+}
+
+// The value with every text and member name passed through `map`; nothing when `map`
+// refuses one. The depth was bounded when the value was read or stored.
+template <class Map> std::optional<JSONValue> mapTexts(const JSONValue& value, const Map& map) {
+    if (const std::string* text = value.ifString()) {
+        std::optional<std::string> mapped = map(*text);
+        return mapped ? std::optional<JSONValue>(std::move(*mapped)) : std::nullopt;
+    }
+    if (const auto* array = value.asArray()) {
+        JSONValue::Array result;
+        result.reserve(array->size());
+        for (const auto& element : *array) {
+            auto mapped = mapTexts(element, map);
+            if (!mapped) {
+                return std::nullopt;
+            }
+            result.push_back(std::move(*mapped));
+        }
+        return JSONValue(std::move(result));
+    }
+    if (const auto* object = value.asObject()) {
+        JSONValue::Object result;
+        for (const auto& [key, member] : *object) {
+            std::optional<std::string> name = map(key);
+            auto mapped = mapTexts(member, map);
+            if (!name || !mapped || !result.emplace(std::move(*name), std::move(*mapped)).second) {
+                return std::nullopt;
+            }
+        }
+        return JSONValue(std::move(result));
+    }
+    return value;
 }
 
 // `"key":{"type":...,"value":...}`
@@ -226,10 +224,16 @@ std::string fragment(std::string_view key, const PreferenceValue& value) {
     } else if (const bool* flag = std::get_if<bool>(&value)) {
         out += "\"bool\",\"value\":";
         out += *flag ? "true" : "false";
-    } else {
-        const std::string json = std::get<JSONValue>(value).serialized();
+    } else if (const auto& json = std::get<JSONValue>(value); JSONValue::allUTF8(json)) {
         out += "\"json\",\"value\":";
-        out += json;
+        out += json.serialized();
+    } else {
+        // A JSON string can only hold UTF-8; a value with other bytes (a network name is
+        // any bytes) is written with every text, member names too, as Base64.
+        out += "\"jsonBytes\",\"value\":";
+        out += mapTexts(json, [](const std::string& text) { return Base64::encoded(text); })
+                   .value()
+                   .serialized();
     }
     out += '}';
     return out;
@@ -278,6 +282,10 @@ std::optional<PreferenceValue> decodeEntry(const JSONValue& entry) {
     }
     if (type == "json") {
         return PreferenceValue(value);
+    }
+    if (type == "jsonBytes") {
+        auto decoded = mapTexts(value, [](const std::string& text) { return Base64::decoded(text); });
+        return decoded ? std::optional<PreferenceValue>(std::move(*decoded)) : std::nullopt;
     }
     return std::nullopt;
 }

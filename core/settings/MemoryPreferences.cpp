@@ -26,6 +26,9 @@ bool MemoryPreferences::setValue(std::string_view key, std::optional<PreferenceV
         }
         return true;
     }
+    if (const auto* json = std::get_if<JSONValue>(&*value); json && !JSONValue::allFinite(*json)) {
+        return false;
+    }
     values_.insert_or_assign(std::string(key), std::move(*value));
     return true;
 }

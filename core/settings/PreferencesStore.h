@@ -34,7 +34,8 @@ public:
 
     virtual std::optional<PreferenceValue> value(std::string_view key) const = 0;
     // Stores the value, or removes the key when the value is absent. Answers false when the
-    // change could not be made durable (the stored state is then unchanged).
+    // change could not be made durable, and for a JSON value holding a number that is not
+    // finite (JSON has no spelling for it); the stored state is then unchanged.
     virtual bool setValue(std::string_view key, std::optional<PreferenceValue> value) = 0;
     // Several changes at once, made durable together where the store can (one file write);
     // by default one after the other.

@@ -3,6 +3,7 @@
 
 #include "core/settings/StoredRouter.h"
 
+#include "core/codec/JSONBytes.h"
 #include "core/codec/JSONValue.h"
 #include "core/text/Text.h"
 
@@ -48,27 +49,22 @@ RouterSettings StoredRouter::settings(std::string adminPassword, std::string wif
 }
 
 JSONValue StoredRouter::toJSON() const {
-    return JSONValue::object({{"id", id},
-                              {"name", name},
-                              {"kind", RouterKinds::rawValue(kind)},
-                              {"host", host},
-                              {"username", username},
-                              {"wifiSSID", wifiSSID}});
+    JSONValue::Object members{{"id", JSONValue(id)}, {"kind", JSONValue(RouterKinds::rawValue(kind))}};
+    JSONBytes::put(members, "name", name);
+    JSONBytes::put(members, "host", host);
+    JSONBytes::put(members, "username", username);
+    JSONBytes::put(members, "wifiSSID", wifiSSID);
+    return JSONValue(std::move(members));
 }
 
 std::optional<StoredRouter> StoredRouter::fromJSON(const JSONValue& value) {
-    auto text = [&](std::string_view key) -> const std::string* {
-        const JSONValue* member = value[key];
-        return member == nullptr ? nullptr : member->ifString();
-    };
-    const std::string* id = text("id");
-    const std::string* name = text("name");
-    const std::string* kind = text("kind");
-    const std::string* host = text("host");
-    const std::string* username = text("username");
-    const std::string* wifiSSID = text("wifiSSID");
-    if (id == nullptr || name == nullptr || kind == nullptr || host == nullptr ||
-        username == nullptr || wifiSSID == nullptr) {
+    auto id = JSONBytes::get(value, "id");
+    auto name = JSONBytes::get(value, "name");
+    auto kind = JSONBytes::get(value, "kind");
+    auto host = JSONBytes::get(value, "host");
+    auto username = JSONBytes::get(value, "username");
+    auto wifiSSID = JSONBytes::get(value, "wifiSSID");
+    if (!id || !name || !kind || !host || !username || !wifiSSID) {
         return std::nullopt;
     }
     auto uuid = canonicalUUID(*id);

@@ -3,6 +3,7 @@
 
 #include "core/codec/HTTPEndpoint.h"
 #include "core/codec/JSONValue.h"
+#include "core/codec/URL.h"
 #include "core/drivers/RouterDriver.h"
 #include "core/records/AppLanguage.h"
 #include "core/records/RouterSettings.h"
@@ -177,6 +178,22 @@ TEST(HTTPEndpoint, BuildsRouterURLs) {
               "http://10.0.0.1:8080/ubus");
     EXPECT_EQ(HTTPEndpoint::url("http://[bad", "/rpc", "192.168.8.1").absoluteString(),
               "http://192.168.8.1/rpc");
+}
+
+// A URL's text reads back as the same URL, host included, even where libcurl's first
+// rebuilding would read differently a second time.
+TEST(URL, ReadsBackAsItself) {
+    for (const std::string text : {"http://%39/", "http://%31%32%37.0.0.1:8080/rpc",
+                                   "http://0x7f.1/", "http://192.168.8.1/", "https://[::1]:8443/x"}) {
+        SCOPED_TRACE(text);
+        auto url = URL::parse(text);
+        ASSERT_TRUE(url.has_value());
+        auto again = URL::parse(url->absoluteString());
+        ASSERT_TRUE(again.has_value());
+        EXPECT_EQ(again->absoluteString(), url->absoluteString());
+        EXPECT_EQ(again->host(), url->host());
+    }
+    EXPECT_EQ(URL::parse("http://%39/")->host(), "0.0.0.9");
 }
 
 TEST(HTTPResponse, TextAndHeaders) {

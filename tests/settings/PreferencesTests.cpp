@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <fcntl.h>
+#include <limits>
 #include <fstream>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -444,4 +446,41 @@ TEST(FilePreferences, ADamagedFileThatCannotBeMovedIsNeverOverwritten) {
     EXPECT_TRUE(refused);
     ::chmod(home.c_str(), 0700);
     EXPECT_EQ(readRaw(home / "main.json"), "damaged");
+}
+
+// A network name is any bytes: JSON values (the router's last snapshot, sign-in records)
+// keep texts and member names that are not UTF-8 byte for byte, in a file that stays JSON;
+// an object that merely looks like the stored form stays what it was. Numbers JSON cannot
+// spell are refused by both stores, and the stored value is kept.
+TEST(Preferences, JSONValuesKeepEveryByteAndRefuseNumbersJSONCannotSpell) {
+    const std::vector<JSONValue> kept = {
+        JSONValue::object({{"ssid", "Caf\xE9 Libre"}, {"online", true}, {"date", 1.5}}),
+        JSONValue::object({{"n\xFF", JSONValue::array({"\x80", "ok", 2})}}),
+        JSONValue::object({{"bytes", "Q2Fm6Q=="}}),
+        JSONValue("\xC3"),
+    };
+    const std::vector<JSONValue> refused = {
+        JSONValue::object({{"date", std::nan("")}}),
+        JSONValue::array({1, JSONValue::array({std::numeric_limits<double>::infinity()})}),
+        JSONValue(-std::numeric_limits<double>::infinity()),
+    };
+    TempDirectory dir;
+    FilePreferences file(dir.path(), "main");
+    MemoryPreferences memory;
+    for (PreferencesStore* store : std::initializer_list<PreferencesStore*>{&file, &memory}) {
+        for (const auto& value : kept) {
+            SCOPED_TRACE(value.serialized());
+            ASSERT_TRUE(store->setObject("value", value));
+            EXPECT_EQ(store->object("value"), value);
+        }
+        for (const auto& value : refused) {
+            EXPECT_FALSE(store->setObject("value", value));
+            EXPECT_EQ(store->object("value"), kept.back());
+        }
+    }
+    for (const auto& value : kept) {
+        ASSERT_TRUE(file.setObject("value", value));
+        EXPECT_EQ(FilePreferences(dir.path(), "main").object("value"), value);
+        EXPECT_NO_THROW(JSONValue::parse(readRaw(file.filePath())));
+    }
 }

@@ -2,10 +2,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 #include "core/records/AppLanguage.h"
+#include "core/settings/FilePreferences.h"
 #include "core/settings/MemoryCloudStore.h"
 #include "core/settings/MemoryPreferences.h"
 #include "core/settings/MemorySecretStore.h"
 #include "core/settings/SettingsStore.h"
+
+#include "tests/support/TemporaryDirectory.h"
 
 #include <gtest/gtest.h>
 
@@ -451,4 +454,26 @@ TEST(SettingsStore, UsableFromSeveralThreads) {
         thread.join();
     }
     EXPECT_EQ(keysWithPrefix(*f.defaults, "hotelLogin:").size(), 800u);
+}
+
+// Network names are bytes: a name that is not UTF-8 comes back unchanged from the settings
+// file, whether it sits in a list or in the router's last snapshot.
+TEST(SettingsStore, NamesThatAreNotUTF8ReadBackFromTheFile) {
+    carrowen::testing::TemporaryDirectory folder;
+    const std::string latin1 = "Caf\xE9 Libre";
+    auto secrets = std::make_shared<MemorySecretStore>();
+    {
+        SettingsStore store(std::make_shared<FilePreferences>(folder.path(), "main"), secrets);
+        auto named = router(idA, "A");
+        named.wifiSSID = "Travel \xFF";
+        store.save(named);
+        store.setRecentSSIDs({latin1});
+        store.setLastRouter(RouterSnapshot{latin1, true, dateFromReferenceSeconds(5)});
+    }
+    SettingsStore reopened(std::make_shared<FilePreferences>(folder.path(), "main"), secrets);
+    EXPECT_EQ(reopened.recentSSIDs(), Strings{latin1});
+    ASSERT_TRUE(reopened.lastRouter().has_value());
+    EXPECT_EQ(reopened.lastRouter()->ssid, latin1);
+    ASSERT_EQ(reopened.routers().size(), 1u);
+    EXPECT_EQ(reopened.routers().front().wifiSSID, "Travel \xFF");
 }
